@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <juce_core/juce_core.h>
+#include <juce_dsp/juce_dsp.h>
+
+namespace quaventa
+{
+enum class LfoWave
+{
+    sine = 0,
+    square,
+    sawUp,
+    sawDown,
+    triangle,
+    sampleAndHold,
+    smoothRandom
+};
+
+/** One LFO's settings for a block. */
+struct LfoSettings
+{
+    int wave = 0;
+    float rate = 1.0f;
+    int syncedRate = 0;
+    bool sync = false;
+};
+
+/** Note lengths of the synced rates in beats, longest first. */
+inline constexpr std::array<float, 23> syncedRateBeats {
+    32.0f, 16.0f, 12.0f, 8.0f, 4.0f, 3.0f, 2.0f, 1.5f, 4.0f / 3.0f, 1.0f, 0.75f, 2.0f / 3.0f,
+    0.5f, 0.375f, 1.0f / 3.0f, 0.25f, 0.1875f, 1.0f / 6.0f, 0.125f, 0.09375f, 1.0f / 12.0f, 0.0625f, 0.03125f
+};
+
+/** Low-frequency oscillator with five table-driven periodic shapes and two random waves.
+    All shapes run every sample so a wave change keeps the phase. */
+class Lfo
+{
+public:
+    Lfo();
+
+    void prepare (float sampleRate);
+
+    /** Writes numSamples values in [-1, 1] into destination. */
+    void renderBlock (const LfoSettings& settings, float bpm, float* destination, int numSamples) noexcept;
+
+    /** The frequency the settings give at this tempo, in Hz; never negative or non-finite. */
+    float frequencyFor (const LfoSettings& settings, float bpm) const noexcept;
+
+private:
+    enum Shape
+    {
+        sineShape = 0,
+        squareShape,
+        triangleShape,
+        sawUpShape,
+        sawDownShape,
+        numShapes
+    };
+
+    float nextSample (int wave) noexcept;
+
+    std::array<juce::dsp::Oscillator<float>, numShapes> oscillators;
+    std::array<float, numShapes> outputs {};
+    float previousSaw = 1.0f;
+    juce::Random random;
+    float sampleRate = 44100.0f;
+    float heldValue = 0.0f;
+    int glideLength = 1;
+    int glideCounter = 0;
+    float glideStep = 1.0f;
+    float smoothValue = 0.0f;
+};
+} // namespace quaventa

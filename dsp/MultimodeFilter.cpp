@@ -1,0 +1,54 @@
+#include "MultimodeFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quaventa
+{
+void MultimodeFilter::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    low = high = band = notch = bandSat = lowState = 0.0;
+}
+
+MultimodeFilter::Outputs MultimodeFilter::process (float input, float cutoffHz, float q) noexcept
+{
+    // Non-finite input would stay in the integrators for ever.
+    const double x = std::isfinite (input) ? static_cast<double> (input) : 0.0;
+    const double fc = std::clamp (static_cast<double> (cutoffHz), 20.0, 20000.0);
+    const double damping = 2.0 - std::clamp (static_cast<double> (q), 0.0, 2.0);
+    const double g = 2.0 * std::sin (3.141592653589793 * fc / (4.0 * sampleRate));
+
+    for (int subStep = 0; subStep < 4; ++subStep)
+    {
+        if (std::abs (band) > 1.0)
+            band = band - band * band * band / 6.0;
+
+        low = lowState + g * bandSat;
+        high = x - low - damping * bandSat / std::sqrt (bandSat * bandSat + 1.0);
+        const double newBandSat = std::tanh (band);
+        band = g * high + bandSat;
+        bandSat = newBandSat;
+        lowState = low;
+        notch = low + high;
+    }
+
+    return { low, high, band, notch };
+}
+
+float MultimodeFilter::processSample (float input, float cutoffHz, float resonance, FilterType type) noexcept
+{
+    const auto outputs = process (input, cutoffHz, resonance * 1.6f);
+
+    switch (type)
+    {
+        case FilterType::lowPass: return static_cast<float> (outputs.low);
+        case FilterType::highPass: return static_cast<float> (outputs.high);
+        case FilterType::bandPass: return static_cast<float> (outputs.band);
+        case FilterType::notch: return static_cast<float> (outputs.notch);
+        case FilterType::off: break;
+    }
+
+    return input;
+}
+} // namespace quaventa

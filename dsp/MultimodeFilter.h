@@ -1,0 +1,44 @@
+#pragma once
+
+namespace quaventa
+{
+enum class FilterType
+{
+    off = 0,
+    lowPass,
+    highPass,
+    bandPass,
+    notch
+};
+
+/** Nonlinear state-variable filter run at four times the sample rate, with saturation in its
+    band-pass path and all four responses available at once. */
+class MultimodeFilter
+{
+public:
+    struct Outputs
+    {
+        double low = 0.0;
+        double high = 0.0;
+        double band = 0.0;
+        double notch = 0.0;
+    };
+
+    void prepare (double sampleRate) noexcept;
+
+    /** One step of the state; cutoff in Hz, q from 0 (resonance 0) to 1.6 (resonance 100 %). */
+    Outputs process (float input, float cutoffHz, float q) noexcept;
+
+    /** Runs one step and picks the output of the given type (the input itself when off). */
+    float processSample (float input, float cutoffHz, float resonance, FilterType type) noexcept;
+
+private:
+    double sampleRate = 44100.0;
+    double low = 0.0;
+    double high = 0.0;
+    double band = 0.0;
+    double notch = 0.0;
+    double bandSat = 0.0;
+    double lowState = 0.0;
+};
+} // namespace quaventa

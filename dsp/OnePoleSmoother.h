@@ -1,0 +1,32 @@
+#pragma once
+
+#include <vector>
+
+namespace quaventa
+{
+/** Exponential glide towards a target, rendered a block at a time. */
+class OnePoleSmoother
+{
+public:
+    OnePoleSmoother (float coefficientToUse, float initialValue) noexcept;
+
+    /** Sizes the per-sample buffer and jumps to the target, so a new preparation never glides. */
+    void prepare (int maximumBlockSize);
+
+    void setTarget (float newTarget) noexcept { target = newTarget; }
+    float getTarget() const noexcept { return target; }
+    float getCurrent() const noexcept { return current; }
+
+    /** Renders numSamples values; value k is the state before its k-th update. */
+    void fill (int numSamples) noexcept;
+
+    /** The values of the last fill. */
+    const float* getValues() const noexcept { return values.data(); }
+
+private:
+    float coefficient;
+    float current;
+    float target;
+    std::vector<float> values;
+};
+} // namespace quaventa

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "ChainOrder.h"
+#include "DelayLine.h"
+#include "Lfo.h"
+#include "MultimodeFilter.h"
+#include "OnePoleSmoother.h"
+#include "StutterBuffer.h"
+#include <array>
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace quaventa
+{
+/** Everything the engine needs from the parameters for one block, in plain units
+    (depths, feedback, mix, resonance and dry/wet as 0 to 1). */
+struct EngineSettings
+{
+    float bufferSizeMs = 60.0f;
+    float bufferSpeedRatio = 1.0f;
+    int bufferRepeats = 4;
+    float bufferSizeModDepth = 0.0f;
+    float bufferRepeatsModDepth = 0.0f;
+    float bufferSpeedModDepth = 0.0f;
+
+    std::array<LfoSettings, 3> lfos {};
+
+    int filterType = 0;
+    float filterCutoffHz = 11000.0f;
+    float filterResonance = 0.0f;
+    float filterCutoffModDepth = 0.0f;
+
+    float delayTimeMs = 70.0f;
+    float delayFeedback = 0.4f;
+    float delayMix = 0.5f;
+    float delayTimeModDepth = 0.0f;
+
+    float ampDb = 0.0f;
+    float dryWet = 0.5f;
+    int chainOrder = 0;
+};
+
+/** The stereo effect chain: three LFOs, the stutter, filter and delay stages in a chosen order,
+    then amp, soft clipper and dry/wet. Knows nothing of hosts or parameters. */
+class SoundEngine
+{
+public:
+    static constexpr int maxChannels = 2;
+
+    explicit SoundEngine (juce::NormalisableRange<float> cutoffRange);
+
+    /** Allocates every buffer; nothing allocates after this. */
+    void prepare (double sampleRate, int maximumBlockSize);
+
+    /** Processes the channels in place. Longer blocks than prepared run in prepared-size chunks. */
+    void process (float* const* channels, int numChannels, int numSamples,
+                  const EngineSettings& settings, float bpm) noexcept;
+
+    double getSampleRate() const noexcept { return sampleRate; }
+    int getMaximumBlockSize() const noexcept { return maximumBlockSize; }
+
+private:
+    void processChunk (float* const* channels, int numChannels, int offset, int numSamples,
+                       const EngineSettings& settings, float bpm) noexcept;
+    void applySettings (const EngineSettings& settings) noexcept;
+    float modulatedCutoff (float knobCutoff, float lfo, float depth) const noexcept;
+
+    juce::NormalisableRange<float> cutoffRange;
+    double sampleRate = 44100.0;
+    int maximumBlockSize = 0;
+
+    std::array<StutterBuffer, maxChannels> stutters;
+    std::array<Lfo, 3> lfos;
+    juce::AudioBuffer<float> lfoBuffer;
+    std::array<MultimodeFilter, maxChannels> filters;
+    std::array<DelayLine, maxChannels> delays;
+    DelaySettings delaySettings;
+
+    OnePoleSmoother delayMixSmoother { 0.999f, 0.5f };
+    OnePoleSmoother ampSmoother { 0.999f, 0.0f };
+    OnePoleSmoother dryWetSmoother { 0.999f, 0.5f };
+};
+} // namespace quaventa

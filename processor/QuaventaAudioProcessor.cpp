@@ -1,0 +1,376 @@
+#include "QuaventaAudioProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+template <size_t size>
+juce::StringArray toStringArray (const std::array<const char*, size>& labels)
+{
+    juce::StringArray result;
+
+    for (auto* label : labels)
+        result.add (label);
+
+    return result;
+}
+
+juce::StringArray allParameterIds()
+{
+    juce::StringArray ids;
+
+    for (const auto& spec : quaventa::parameterTable)
+        ids.add (spec.id);
+
+    return ids;
+}
+
+juce::NormalisableRange<float> cutoffRangeOf (juce::AudioProcessorValueTreeState& apvts, const juce::StringArray& ids)
+{
+    if (ids.size() > quaventa::filterCutoff)
+        if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (apvts.getParameter (ids[quaventa::filterCutoff])))
+            return parameter->getNormalisableRange();
+
+    return {};
+}
+
+/** Drops "PARAM" children whose value is not a finite number, so such a parameter keeps its value
+    instead of taking on NaN. */
+void removeNonFiniteValues (juce::ValueTree& state)
+{
+    for (int i = state.getNumChildren(); --i >= 0;)
+    {
+        const auto child = state.getChild (i);
+
+        if (child.hasType ("PARAM") && child.hasProperty ("value")
+            && ! std::isfinite (static_cast<double> (child.getProperty ("value"))))
+            state.removeChild (i, nullptr);
+    }
+}
+} // namespace
+
+juce::AudioProcessor::BusesProperties QuaventaAudioProcessor::stereoBuses()
+{
+    return BusesProperties()
+        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+        .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+QuaventaAudioProcessor::QuaventaAudioProcessor()
+    : juce::AudioProcessor (stereoBuses())
+    , waveNames (toStringArray (quaventa::waveLabels))
+    , syncedRateNames (toStringArray (quaventa::syncedRateLabels))
+    , filterTypeNames (toStringArray (quaventa::filterTypeLabels))
+    , chainOrderNames (toStringArray (quaventa::chainOrderLabels))
+    , parameterIds (allParameterIds())
+    , apvts (*this, nullptr, "QUAVENTA", createParameterLayout())
+    , engine (cutoffRangeOf (apvts, parameterIds))
+{
+    for (int i = 0; i < quaventa::numParameters; ++i)
+        parameterValues[static_cast<size_t> (i)] = apvts.getRawParameterValue (parameterIds[i]);
+
+    setPresetName ("Init");
+
+    presetsDirectory = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                           .getChildFile ("Orbistane")
+                           .getChildFile ("Presets")
+                           .getChildFile ("Quaventa");
+    presetsDirectory.createDirectory();
+
+    factoryPresets.loadFactoryPresets();
+    preferences = createPreferences();
+}
+
+QuaventaAudioProcessor::~QuaventaAudioProcessor()
+{
+    if (preferences != nullptr)
+        preferences->saveIfNeeded();
+}
+
+std::unique_ptr<juce::PropertiesFile> QuaventaAudioProcessor::createPreferences()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Quaventa";
+    options.filenameSuffix = ".prefs";
+    options.folderName = "Orbistane";
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+
+#if JUCE_LINUX || JUCE_BSD
+    // JUCE would put the file in a visible folder of the home directory; keep it beside the presets.
+    const auto file = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                          .getChildFile (options.folderName)
+                          .getChildFile (options.applicationName + options.filenameSuffix);
+    return std::make_unique<juce::PropertiesFile> (file, options);
+#else
+    return std::make_unique<juce::PropertiesFile> (options);
+#endif
+}
+
+const juce::StringArray& QuaventaAudioProcessor::choiceLabels (quaventa::ChoiceList list) const
+{
+    switch (list)
+    {
+        case quaventa::ChoiceList::waves: return waveNames;
+        case quaventa::ChoiceList::syncedRates: return syncedRateNames;
+        case quaventa::ChoiceList::filterTypes: return filterTypeNames;
+        case quaventa::ChoiceList::chainOrders: return chainOrderNames;
+        case quaventa::ChoiceList::none: break;
+    }
+
+    static const juce::StringArray empty;
+    return empty;
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout QuaventaAudioProcessor::createParameterLayout() const
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    for (int i = 0; i < quaventa::numParameters; ++i)
+    {
+        const auto& spec = quaventa::parameterTable[static_cast<size_t> (i)];
+        const juce::ParameterID id { parameterIds[i], 1 };
+
+        switch (spec.kind)
+        {
+            case quaventa::ParameterKind::continuous:
+                layout.add (std::make_unique<juce::AudioParameterFloat> (
+                    id, spec.name, juce::NormalisableRange<float> (spec.start, spec.end, spec.step, spec.skew),
+                    spec.defaultValue, juce::AudioParameterFloatAttributes().withLabel (spec.label)));
+                break;
+
+            case quaventa::ParameterKind::choice:
+                layout.add (std::make_unique<juce::AudioParameterChoice> (
+                    id, spec.name, choiceLabels (spec.choices), static_cast<int> (spec.defaultValue)));
+                break;
+
+            case quaventa::ParameterKind::toggle:
+                layout.add (std::make_unique<juce::AudioParameterBool> (id, spec.name, spec.defaultValue > 0.5f));
+                break;
+        }
+    }
+
+    return layout;
+}
+
+const juce::String QuaventaAudioProcessor::getName() const { return "Quaventa"; }
+
+void QuaventaAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    currentSampleRate = sampleRate;
+    engine.prepare (sampleRate, samplesPerBlock);
+}
+
+void QuaventaAudioProcessor::releaseResources() {}
+
+float QuaventaAudioProcessor::readParameter (int index) const noexcept
+{
+    const auto& spec = quaventa::parameterTable[static_cast<size_t> (index)];
+    const auto value = parameterValues[static_cast<size_t> (index)]->load (std::memory_order_relaxed);
+
+    // A host may push garbage; the engine only ever sees a value of the parameter's range.
+    if (! std::isfinite (value))
+        return spec.defaultValue;
+
+    if (spec.kind == quaventa::ParameterKind::continuous)
+        return juce::jlimit (spec.start, spec.end, value);
+
+    return value;
+}
+
+quaventa::EngineSettings QuaventaAudioProcessor::readEngineSettings() const noexcept
+{
+    using namespace quaventa;
+    const auto value = [this] (ParameterIndex index) { return readParameter (index); };
+    const auto nearestInt = [this] (ParameterIndex index) { return juce::roundToInt (readParameter (index)); };
+    const auto percent = [this] (ParameterIndex index) { return readParameter (index) * 0.01f; };
+
+    EngineSettings settings;
+    settings.bufferSizeMs = value (bufferSize);
+    settings.bufferRepeats = nearestInt (bufferRepeats);
+    settings.bufferSpeedRatio = value (bufferSpeedRatio);
+    settings.bufferSizeModDepth = percent (bufferSizeMod);
+    settings.bufferRepeatsModDepth = percent (bufferRepeatsMod);
+    settings.bufferSpeedModDepth = percent (bufferSpeedRatioMod);
+
+    constexpr std::array<std::array<ParameterIndex, 4>, 3> lfoParameters { {
+        { lfo1Wave, lfo1Rate, lfo1Sync, lfo1SyncedRate },
+        { lfo2Wave, lfo2Rate, lfo2Sync, lfo2SyncedRate },
+        { lfo3Wave, lfo3Rate, lfo3Sync, lfo3SyncedRate },
+    } };
+
+    for (size_t n = 0; n < lfoParameters.size(); ++n)
+    {
+        auto& lfo = settings.lfos[n];
+        lfo.wave = nearestInt (lfoParameters[n][0]);
+        lfo.rate = value (lfoParameters[n][1]);
+        lfo.sync = value (lfoParameters[n][2]) > 0.5f;
+        lfo.syncedRate = nearestInt (lfoParameters[n][3]);
+    }
+
+    settings.filterType = nearestInt (filterType);
+    settings.filterCutoffHz = value (filterCutoff);
+    settings.filterResonance = percent (filterResonance);
+    settings.filterCutoffModDepth = percent (filterCutoffMod);
+    settings.delayTimeMs = value (delayTime);
+    settings.delayFeedback = percent (delayFeed);
+    settings.delayMix = percent (delayMix);
+    settings.delayTimeModDepth = percent (delayTimeMod);
+    settings.ampDb = value (amp);
+    settings.dryWet = percent (dryWet);
+    settings.chainOrder = nearestInt (chainOrder);
+    return settings;
+}
+
+void QuaventaAudioProcessor::randomiseFromMidi (const juce::MidiBuffer& midi)
+{
+    constexpr int randomiseController = 85;
+
+    for (const auto metadata : midi)
+    {
+        const auto message = metadata.getMessage();
+
+        if (message.isControllerOfType (randomiseController) && message.getControllerValue() > 64)
+        {
+            for (int i = 0; i < quaventa::numParameters; ++i)
+                if (quaventa::isRandomised (i))
+                    apvts.getParameter (parameterIds[i])->setValueNotifyingHost (random.nextFloat());
+
+            return;
+        }
+    }
+}
+
+float QuaventaAudioProcessor::readTempo() const
+{
+    if (auto* playHead = getPlayHead())
+        if (const auto position = playHead->getPosition())
+            if (const auto bpm = position->getBpm())
+                return static_cast<float> (*bpm);
+
+    return 120.0f;
+}
+
+void QuaventaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    randomiseFromMidi (midi);
+    const auto settings = readEngineSettings();
+    const auto bpm = readTempo();
+
+    const auto numInputChannels = std::min (getTotalNumInputChannels(), buffer.getNumChannels());
+    engine.process (buffer.getArrayOfWritePointers(), numInputChannels, buffer.getNumSamples(), settings, bpm);
+
+    for (int channel = numInputChannels; channel < buffer.getNumChannels(); ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
+}
+
+double QuaventaAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool QuaventaAudioProcessor::acceptsMidi() const { return true; }
+bool QuaventaAudioProcessor::producesMidi() const { return false; }
+juce::AudioProcessorEditor* QuaventaAudioProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
+bool QuaventaAudioProcessor::hasEditor() const { return true; }
+int QuaventaAudioProcessor::getNumPrograms() { return 0; }
+int QuaventaAudioProcessor::getCurrentProgram() { return 0; }
+void QuaventaAudioProcessor::setCurrentProgram (int) {}
+const juce::String QuaventaAudioProcessor::getProgramName (int) { return {}; }
+void QuaventaAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+bool QuaventaAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto& input = layouts.getMainInputChannelSet();
+    const auto& output = layouts.getMainOutputChannelSet();
+
+    if (input.isDisabled() || output.isDisabled())
+        return false;
+
+    if (output != juce::AudioChannelSet::stereo())
+        return false;
+
+    return input == output;
+}
+
+void QuaventaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (const auto xml = apvts.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void QuaventaAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    loadStateFromXml (getXmlFromBinary (data, sizeInBytes));
+}
+
+void QuaventaAudioProcessor::addMissingParameters (juce::ValueTree& state) const
+{
+    // JUCE would give a parameter missing from the new state its default; it keeps its value instead.
+    for (int i = 0; i < quaventa::numParameters; ++i)
+    {
+        const auto& id = parameterIds[i];
+
+        if (! state.getChildWithProperty ("id", id).isValid())
+            state.appendChild (juce::ValueTree ("PARAM", { { "id", id }, { "value", readParameter (i) } }), nullptr);
+    }
+}
+
+void QuaventaAudioProcessor::loadStateFromXml (const std::unique_ptr<juce::XmlElement>& xml)
+{
+    if (xml == nullptr)
+        return;
+
+    auto state = juce::ValueTree::fromXml (*xml);
+
+    if (! state.isValid() || ! state.hasType (apvts.state.getType()))
+        return;
+
+    removeNonFiniteValues (state);
+    addMissingParameters (state);
+    apvts.replaceState (state);
+}
+
+juce::String QuaventaAudioProcessor::getPresetName() const
+{
+    return apvts.state.getProperty ("preset_name").toString();
+}
+
+void QuaventaAudioProcessor::setPresetName (const juce::String& name)
+{
+    apvts.state.setProperty ("preset_name", name, nullptr);
+}
+
+bool QuaventaAudioProcessor::savePresetToFile (const juce::File& file)
+{
+    suspendProcessing (true);
+
+    const auto previousName = getPresetName();
+    setPresetName (file.getFileNameWithoutExtension());
+
+    const auto xml = apvts.copyState().createXml();
+    const auto written = xml != nullptr && xml->writeTo (file);
+
+    if (! written)
+        setPresetName (previousName);
+
+    suspendProcessing (false);
+    return written;
+}
+
+void QuaventaAudioProcessor::loadPresetFromFile (const juce::File& file)
+{
+    suspendProcessing (true);
+
+    if (file.existsAsFile())
+        loadStateFromXml (juce::parseXML (file));
+
+    suspendProcessing (false);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new QuaventaAudioProcessor();
+}

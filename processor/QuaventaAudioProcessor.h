@@ -1,0 +1,77 @@
+#pragma once
+
+#include "../dsp/SoundEngine.h"
+#include "../presets/FactoryPresetsManager.h"
+#include "ParameterTable.h"
+#include <array>
+#include <atomic>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** The plug-in as the host sees it: identity, buses, parameters, state and the audio callback. */
+class QuaventaAudioProcessor : public juce::AudioProcessor
+{
+public:
+    QuaventaAudioProcessor();
+    ~QuaventaAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** Applies a whole or partial state; null, foreign or unreadable XML changes nothing. */
+    void loadStateFromXml (const std::unique_ptr<juce::XmlElement>& xml);
+    juce::String getPresetName() const;
+    void setPresetName (const juce::String& name);
+
+    /** Writes the current state as a preset file named after the file; false if it could not be written,
+        in which case the preset name stays as it was. */
+    bool savePresetToFile (const juce::File& file);
+    void loadPresetFromFile (const juce::File& file);
+
+    /** The engine settings the current parameter values give. */
+    quaventa::EngineSettings readEngineSettings() const noexcept;
+
+    juce::File presetsDirectory;
+    const juce::String presetFileExtension { "qvcp" };
+    const juce::StringArray waveNames;
+    const juce::StringArray syncedRateNames;
+    const juce::StringArray filterTypeNames;
+    const juce::StringArray chainOrderNames;
+    const juce::StringArray parameterIds;
+    juce::AudioProcessorValueTreeState apvts;
+    std::unique_ptr<juce::PropertiesFile> preferences;
+    zant::FactoryPresetsManager factoryPresets { "preset_name" };
+    const juce::String uiWidthKey { "ui_width" };
+    const juce::String uiHeightKey { "ui_height" };
+    std::array<std::atomic<float>*, quaventa::numParameters> parameterValues {};
+
+private:
+    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout() const;
+    const juce::StringArray& choiceLabels (quaventa::ChoiceList list) const;
+    float readParameter (int index) const noexcept;
+    void addMissingParameters (juce::ValueTree& state) const;
+    void randomiseFromMidi (const juce::MidiBuffer& midi);
+    float readTempo() const;
+    static std::unique_ptr<juce::PropertiesFile> createPreferences();
+    static BusesProperties stereoBuses();
+
+    double currentSampleRate = 44100.0;
+    quaventa::SoundEngine engine;
+    juce::Random random;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuaventaAudioProcessor)
+};

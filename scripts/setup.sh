@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs every system package the build, the tests and the tools need.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build pkg-config ccache git
+    juce-modules-source
+    libxcursor-dev libxcomposite-dev libxinerama-dev libxrandr-dev libxext-dev
+    libfreetype-dev libfontconfig1-dev libasound2-dev
+    libflac-dev libvorbis-dev libogg-dev
+    fonts-roboto-unhinted
+    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    xvfb xauth
+    clang libclang-rt-14-dev clang-format
+    sox
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update -q
+    $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,554 @@
+#include "../dsp/DelayLine.h"
+#include "../dsp/FastTanh.h"
+#include "../dsp/Lfo.h"
+#include "../dsp/MultimodeFilter.h"
+#include "../dsp/OnePoleSmoother.h"
+#include "../dsp/StutterBuffer.h"
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <random>
+#include <vector>
+
+using namespace quaventa;
+
+namespace
+{
+std::vector<float> noise (int length, unsigned seed = 1, float amplitude = 0.5f)
+{
+    std::mt19937 generator (seed);
+    std::uniform_real_distribution<float> distribution (-amplitude, amplitude);
+    std::vector<float> samples (static_cast<size_t> (length));
+
+    for (auto& sample : samples)
+        sample = distribution (generator);
+
+    return samples;
+}
+
+double rms (const std::vector<float>& samples, size_t from)
+{
+    double sum = 0.0;
+
+    for (auto i = from; i < samples.size(); ++i)
+        sum += static_cast<double> (samples[i]) * samples[i];
+
+    return std::sqrt (sum / static_cast<double> (samples.size() - from));
+}
+
+std::vector<float> sine (float frequency, double sampleRate, int length, float amplitude)
+{
+    std::vector<float> samples (static_cast<size_t> (length));
+
+    for (int n = 0; n < length; ++n)
+        samples[static_cast<size_t> (n)] = amplitude * static_cast<float> (std::sin (2.0 * M_PI * frequency * n / sampleRate));
+
+    return samples;
+}
+} // namespace
+
+// ---- Soft clipper -------------------------------------------------------------------------------
+
+TEST (FastTanh, MatchesItsRationalFormAndSaturatesBeyondThree)
+{
+    std::mt19937 generator (7);
+    std::uniform_real_distribution<float> distribution (-3.0f, 3.0f);
+
+    for (int i = 0; i < 10000; ++i)
+    {
+        const auto x = distribution (generator);
+        const double d = x;
+        EXPECT_FLOAT_EQ (fastTanh (x), static_cast<float> (d * (d * d + 27.0) / (9.0 * d * d + 27.0)));
+        EXPECT_FLOAT_EQ (fastTanh (-x), -fastTanh (x));
+    }
+
+    EXPECT_EQ (fastTanh (3.0f), 1.0f);
+    EXPECT_EQ (fastTanh (-3.0f), -1.0f);
+    EXPECT_EQ (fastTanh (3.0001f), 1.0f);
+    EXPECT_EQ (fastTanh (-1.0e9f), -1.0f);
+    EXPECT_EQ (fastTanh (0.0f), 0.0f);
+}
+
+// ---- Smoother ---------------------------------------------------------------------------------
+
+TEST (OnePoleSmoother, GlidesGeometricallyAndStartsAtTargetAfterPreparation)
+{
+    OnePoleSmoother smoother (0.999f, 0.5f);
+    smoother.setTarget (1.0f);
+    smoother.prepare (64);
+    smoother.fill (64);
+
+    for (int k = 0; k < 64; ++k)
+        EXPECT_EQ (smoother.getValues()[k], 1.0f) << "prepared smoother must not glide";
+
+    smoother.setTarget (0.0f);
+    smoother.fill (64);
+    EXPECT_EQ (smoother.getValues()[0], 1.0f) << "value k is the state before its k-th update";
+
+    for (int k = 1; k < 64; ++k)
+        EXPECT_NEAR (smoother.getValues()[k], std::pow (0.999, k), 1.0e-5);
+
+    const auto before = smoother.getCurrent();
+    smoother.fill (0);
+    EXPECT_EQ (smoother.getCurrent(), before) << "an empty block advances nothing";
+}
+
+// ---- Stutter ----------------------------------------------------------------------------------
+
+struct StutterFixture : ::testing::Test
+{
+    static constexpr float sampleRate = 44100.0f;
+    StutterBuffer stutter;
+
+    std::vector<float> run (const std::vector<float>& input, float lfo = 0.0f)
+    {
+        std::vector<float> output;
+
+        for (auto x : input)
+            output.push_back (stutter.process (x, lfo));
+
+        return output;
+    }
+
+    void SetUp() override { stutter.prepare (sampleRate); }
+};
+
+TEST_F (StutterFixture, OneRepeatAtUnitSpeedPassesInputThrough)
+{
+    stutter.setParameters (60.0f, 1.0f, 1, 0.0f, 0.0f, 0.0f);
+    const auto input = noise (20000);
+    EXPECT_EQ (run (input), input);
+}
+
+TEST_F (StutterFixture, CapturesSliceThenRepeatsItAndStartsANewCycle)
+{
+    stutter.setParameters (60.0f, 1.0f, 4, 0.0f, 0.0f, 0.0f);
+    constexpr int slice = 2646; // 60 ms at 44.1 kHz
+    const auto input = noise (5 * slice);
+    const auto output = run (input);
+
+    for (int n = 0; n < 4 * slice; ++n)
+        ASSERT_EQ (output[static_cast<size_t> (n)], input[static_cast<size_t> (n % slice)]) << "sample " << n;
+
+    for (int n = 4 * slice; n < 5 * slice; ++n)
+        ASSERT_EQ (output[static_cast<size_t> (n)], input[static_cast<size_t> (n)]) << "new capture passes through at " << n;
+}
+
+TEST_F (StutterFixture, NegativeSpeedPlaysTheSliceBackwards)
+{
+    stutter.setParameters (10.0f, -1.0f, 2, 0.0f, 0.0f, 0.0f);
+    constexpr int slice = 441;
+    const auto input = noise (3 * (slice + 1));
+    const auto output = run (input);
+
+    EXPECT_EQ (output[0], input[0]) << "the first sample of a cycle is the input itself";
+
+    // Reading back from the end of the slice while the capture moves forward: the read meets
+    // captured samples from the middle on, and older (silent) content before that.
+    for (int j = 1; j <= slice; ++j)
+    {
+        const auto expected = slice - j <= j ? input[static_cast<size_t> (slice - j)] : 0.0f;
+        ASSERT_EQ (output[static_cast<size_t> (j)], expected) << "sample " << j;
+    }
+
+    EXPECT_EQ (output[slice + 1], input[slice + 1]) << "a new cycle begins after two passes";
+}
+
+TEST_F (StutterFixture, ZeroSpeedFreezesOnOneValue)
+{
+    stutter.setParameters (5.0f, 0.0f, 4, 0.0f, 0.0f, 0.0f);
+    const auto input = noise (5000);
+    const auto output = run (input);
+
+    for (auto value : output)
+        ASSERT_EQ (value, input[0]);
+}
+
+TEST_F (StutterFixture, EmptySliceHoldsTheFirstSampleForEachCycleInEitherDirection)
+{
+    for (const auto speed : { 1.0f, -1.0f })
+    {
+        stutter.prepare (sampleRate);
+        // Full size modulation at LFO -1 shrinks the slice to nothing.
+        stutter.setParameters (60.0f, speed, 4, 1.0f, 0.0f, 0.0f);
+        EXPECT_EQ (stutter.sliceLengthFor (-1.0f), 0);
+
+        const auto input = noise (40, 3);
+        const auto output = run (input, -1.0f);
+
+        for (size_t n = 0; n < output.size(); ++n)
+            ASSERT_EQ (output[n], input[n - n % 4]) << "speed " << speed << ", sample " << n;
+    }
+}
+
+TEST_F (StutterFixture, RepeatsModulationScalesAroundTheKnob)
+{
+    stutter.setParameters (60.0f, 1.0f, 128, 0.0f, 1.0f, 0.0f);
+    EXPECT_EQ (stutter.effectiveRepeatsFor (1.0f), 256);
+    EXPECT_EQ (stutter.effectiveRepeatsFor (0.0f), 128);
+    EXPECT_EQ (stutter.effectiveRepeatsFor (-1.0f), 0);
+
+    const auto input = noise (10000);
+    EXPECT_EQ (run (input, -1.0f), input) << "zero repeats restarts every sample, passing the input";
+}
+
+TEST_F (StutterFixture, NonFiniteInputIsNotReplayed)
+{
+    stutter.setParameters (1.0f, 1.0f, 8, 0.0f, 0.0f, 0.0f);
+    std::vector<float> input (400, 0.25f);
+    input[0] = std::numeric_limits<float>::quiet_NaN();
+    input[1] = std::numeric_limits<float>::infinity();
+    const auto output = run (input);
+
+    for (size_t n = 2; n < output.size(); ++n)
+        ASSERT_TRUE (std::isfinite (output[n])) << "sample " << n;
+}
+
+// ---- Filter -----------------------------------------------------------------------------------
+
+TEST (MultimodeFilter, OffPassesInputExactly)
+{
+    MultimodeFilter filter;
+    filter.prepare (48000.0);
+    const auto input = noise (4096);
+
+    for (auto x : input)
+        ASSERT_EQ (filter.processSample (x, 500.0f, 1.0f, FilterType::off), x);
+}
+
+TEST (MultimodeFilter, StepResponsesSettleAsTheirTypesDemand)
+{
+    struct Case
+    {
+        FilterType type;
+        double settled;
+    };
+
+    for (const auto& c : { Case { FilterType::lowPass, 0.5 }, Case { FilterType::highPass, 0.0 },
+                           Case { FilterType::bandPass, 0.0 }, Case { FilterType::notch, 0.5 } })
+    {
+        MultimodeFilter filter;
+        filter.prepare (44100.0);
+        float last = 0.0f;
+
+        for (int n = 0; n < 44100; ++n)
+            last = filter.processSample (0.5f, 1000.0f, 0.5f, c.type);
+
+        EXPECT_NEAR (last, c.settled, 1.0e-4) << "type " << static_cast<int> (c.type);
+    }
+}
+
+TEST (MultimodeFilter, NotchIsLowPlusHighAtEverySample)
+{
+    MultimodeFilter low, high, notch;
+
+    for (auto* filter : { &low, &high, &notch })
+        filter->prepare (44100.0);
+
+    for (auto x : noise (5000))
+    {
+        const auto l = low.processSample (x, 3000.0f, 0.8f, FilterType::lowPass);
+        const auto h = high.processSample (x, 3000.0f, 0.8f, FilterType::highPass);
+        ASSERT_NEAR (notch.processSample (x, 3000.0f, 0.8f, FilterType::notch), l + h, 1.0e-6);
+    }
+}
+
+TEST (MultimodeFilter, SineLevelsFollowTheResponseShape)
+{
+    constexpr double sampleRate = 48000.0;
+
+    const auto levelOf = [] (FilterType type, float frequency, float cutoff, float resonance) {
+        MultimodeFilter filter;
+        filter.prepare (sampleRate);
+        std::vector<float> output;
+
+        for (auto x : sine (frequency, sampleRate, 48000, 0.05f))
+            output.push_back (filter.processSample (x, cutoff, resonance, type));
+
+        return rms (output, 24000) / (0.05 / std::sqrt (2.0));
+    };
+
+    EXPECT_NEAR (levelOf (FilterType::lowPass, 100.0f, 5000.0f, 0.0f), 1.0, 0.02);
+    EXPECT_LT (levelOf (FilterType::lowPass, 10000.0f, 200.0f, 0.0f), 0.01);
+    EXPECT_NEAR (levelOf (FilterType::highPass, 10000.0f, 200.0f, 0.0f), 1.0, 0.05);
+    EXPECT_LT (levelOf (FilterType::highPass, 100.0f, 5000.0f, 0.0f), 0.01);
+
+    const auto bandAtCutoff = levelOf (FilterType::bandPass, 1000.0f, 1000.0f, 0.5f);
+    EXPECT_GT (bandAtCutoff, 3.0 * levelOf (FilterType::bandPass, 125.0f, 1000.0f, 0.5f));
+    EXPECT_GT (bandAtCutoff, 3.0 * levelOf (FilterType::bandPass, 8000.0f, 1000.0f, 0.5f));
+    EXPECT_LT (levelOf (FilterType::notch, 1000.0f, 1000.0f, 0.0f), 0.5 * levelOf (FilterType::notch, 100.0f, 1000.0f, 0.0f));
+
+    EXPECT_GT (levelOf (FilterType::lowPass, 1000.0f, 1000.0f, 1.0f), levelOf (FilterType::lowPass, 1000.0f, 1000.0f, 0.0f))
+        << "resonance lifts the level at the cutoff";
+}
+
+TEST (MultimodeFilter, NonFiniteInputNeverEntersTheState)
+{
+    MultimodeFilter filter;
+    filter.prepare (44100.0);
+    filter.processSample (std::numeric_limits<float>::quiet_NaN(), 1000.0f, 0.5f, FilterType::lowPass);
+    filter.processSample (std::numeric_limits<float>::infinity(), 1000.0f, 0.5f, FilterType::lowPass);
+
+    EXPECT_TRUE (std::isfinite (filter.processSample (0.1f, 1000.0f, 0.5f, FilterType::lowPass)));
+    EXPECT_TRUE (std::isnan (filter.processSample (std::numeric_limits<float>::quiet_NaN(), 1000.0f, 0.5f, FilterType::off)))
+        << "with the filter off the sample passes as it came";
+}
+
+// ---- Delay ------------------------------------------------------------------------------------
+
+struct DelayFixture : ::testing::Test
+{
+    DelayLine delay;
+    DelaySettings settings;
+
+    void SetUp() override { delay.prepare (44100.0f); }
+
+    std::vector<float> run (const std::vector<float>& input, float lfo = 0.0f)
+    {
+        std::vector<float> output;
+
+        for (auto x : input)
+            output.push_back (delay.process (x, settings, lfo));
+
+        return output;
+    }
+};
+
+TEST_F (DelayFixture, ImpulseReturnsEveryDelayScaledByTheFeedback)
+{
+    settings = { 70.0f, 0.5f, 0.8f, 0.0f };
+    constexpr int delaySamples = 3087; // 70 ms at 44.1 kHz
+    std::vector<float> input (5 * delaySamples, 0.0f);
+    input[0] = 0.01f;
+    const auto output = run (input);
+
+    auto echo = fastTanh (0.01f);
+
+    for (int repeat = 1; repeat < 5; ++repeat)
+    {
+        const auto at = static_cast<size_t> (repeat * delaySamples);
+        EXPECT_FLOAT_EQ (output[at], 0.8f * echo) << "repeat " << repeat;
+        EXPECT_EQ (output[at - 1], 0.0f);
+        EXPECT_EQ (output[at + 1], 0.0f);
+        echo = fastTanh (0.5f * 0.96f * echo);
+    }
+}
+
+TEST_F (DelayFixture, MixSelectsBetweenInputAndDelayedSignal)
+{
+    const auto input = noise (10000);
+
+    settings = { 20.0f, 0.7f, 0.0f, 0.0f };
+    EXPECT_EQ (run (input), input) << "mix 0 is the input";
+
+    delay.prepare (44100.0f);
+    settings = { 20.0f, 0.0f, 1.0f, 0.0f };
+    const auto output = run (input);
+    constexpr size_t delaySamples = 882;
+
+    for (auto n = delaySamples; n < input.size(); ++n)
+        ASSERT_NEAR (output[n], fastTanh (input[n - delaySamples]), 1.0e-6) << "mix 1 is the delayed signal only";
+}
+
+TEST_F (DelayFixture, TimeChangesGlideExponentially)
+{
+    settings = { 500.0f, 0.0f, 0.5f, 0.0f };
+    run (std::vector<float> (1000, 0.0f));
+    EXPECT_NEAR (delay.getCurrentTimeMs() - 500.0f, (70.0f - 500.0f) * std::pow (0.999, 1000), 0.05);
+}
+
+TEST_F (DelayFixture, FullModulationReachesOneSampleAndTheWholeBuffer)
+{
+    const auto input = noise (100000);
+
+    settings = { 100.0f, 0.0f, 1.0f, 1.0f };
+    auto output = run (input, -1.0f);
+
+    for (size_t n = 1; n < 1000; ++n)
+        ASSERT_NEAR (output[n], fastTanh (input[n - 1]), 1.0e-6) << "one sample of delay at " << n;
+
+    // The float glide settles a few hundredths of a millisecond short of 1000 ms, so the longest
+    // delay lands within a few samples of the whole two-second buffer.
+    delay.prepare (44100.0f);
+    settings = { 1000.0f, 0.0f, 1.0f, 1.0f };
+    std::vector<float> impulse (150000, 0.0f);
+    impulse[50000] = 0.5f;
+    output = run (impulse, 1.0f);
+    const auto peak = std::max_element (output.begin() + 50001, output.end(),
+                                        [] (float a, float b) { return std::abs (a) < std::abs (b); });
+    EXPECT_NEAR (static_cast<double> (peak - output.begin() - 50000), 88200.0, 4.0);
+    EXPECT_GT (std::abs (*peak), 0.2f);
+}
+
+TEST_F (DelayFixture, LoudInputIsStoredClippedAndNonFiniteInputNotAtAll)
+{
+    settings = { 1.0f, 0.0f, 1.0f, 0.0f };
+    auto output = run (std::vector<float> (20000, 2.0f)); // long enough for the time to glide down from 70 ms
+    EXPECT_FLOAT_EQ (output.back(), fastTanh (2.0f));
+
+    delay.prepare (44100.0f);
+    settings = { 1.0f, 0.9f, 0.5f, 0.0f };
+    std::vector<float> input (2000, 0.1f);
+    input[10] = std::numeric_limits<float>::quiet_NaN();
+    input[11] = -std::numeric_limits<float>::infinity();
+    output = run (input);
+
+    for (size_t n = 12; n < output.size(); ++n)
+        ASSERT_TRUE (std::isfinite (output[n])) << "sample " << n;
+}
+
+// ---- LFO --------------------------------------------------------------------------------------
+
+namespace
+{
+std::vector<float> render (Lfo& lfo, const LfoSettings& settings, int length, float bpm = 120.0f)
+{
+    std::vector<float> values (static_cast<size_t> (length));
+    lfo.renderBlock (settings, bpm, values.data(), length);
+    return values;
+}
+
+} // namespace
+
+TEST (Lfo, SyncedRatesFollowTheTempo)
+{
+    struct Case
+    {
+        int syncedRate;
+        float bpm;
+        float hertz;
+    };
+
+    Lfo lfo;
+    lfo.prepare (48000.0f);
+
+    for (const auto& c : { Case { 9, 120.0f, 2.0f }, Case { 4, 120.0f, 0.5f }, Case { 0, 120.0f, 0.0625f },
+                           Case { 14, 90.0f, 4.5f }, Case { 22, 60.0f, 32.0f }, Case { 9, 0.0f, 0.0f } })
+    {
+        EXPECT_NEAR (lfo.frequencyFor ({ 0, 7.0f, c.syncedRate, true }, c.bpm), c.hertz, c.hertz * 1.0e-5)
+            << "synced rate " << c.syncedRate << " at " << c.bpm << " bpm";
+    }
+
+    EXPECT_EQ (lfo.frequencyFor ({ 0, 7.0f, 9, false }, 120.0f), 7.0f) << "free rate ignores the tempo";
+    EXPECT_EQ (lfo.frequencyFor ({ 0, 7.0f, 9, true }, std::numeric_limits<float>::quiet_NaN()), 0.0f);
+    EXPECT_EQ (lfo.frequencyFor ({ 0, 7.0f, 9, true }, -120.0f), 0.0f);
+}
+
+TEST (Lfo, PeriodicWavesStartAtTheCycleStartAndFollowTheirShapes)
+{
+    struct Case
+    {
+        LfoWave wave;
+        float first;
+        double (*shape) (double x);
+    };
+
+    const Case cases[] = {
+        { LfoWave::sine, 0.0f, [] (double x) { return std::sin (x); } },
+        { LfoWave::square, -1.0f, [] (double x) { return x < 0.0 ? -1.0 : 1.0; } },
+        { LfoWave::sawUp, -1.0f, [] (double x) { return x / M_PI; } },
+        { LfoWave::sawDown, 1.0f, [] (double x) { return -x / M_PI; } },
+        { LfoWave::triangle, -1.0f, [] (double x) {
+             const auto t = (x + M_PI) / (2.0 * M_PI);
+             return t < 0.5 ? 4.0 * t - 1.0 : 3.0 - 4.0 * t;
+         } },
+    };
+
+    constexpr float sampleRate = 1000.0f;
+
+    for (const auto& c : cases)
+    {
+        Lfo lfo;
+        lfo.prepare (sampleRate);
+        const auto values = render (lfo, { static_cast<int> (c.wave), 3.0f, 0, false }, 1000);
+        EXPECT_NEAR (values[0], c.first, 1.0e-5) << "wave " << static_cast<int> (c.wave);
+
+        for (size_t n = 0; n < values.size(); ++n)
+        {
+            const auto x = std::fmod (3.0 * 2.0 * M_PI * static_cast<double> (n) / sampleRate, 2.0 * M_PI) - M_PI;
+
+            if (c.wave == LfoWave::square && std::abs (std::abs (x) - M_PI) < 0.01)
+                continue; // the table interpolates across the jump
+
+            if (c.wave == LfoWave::square && std::abs (x) < 0.01)
+                continue;
+
+            ASSERT_NEAR (values[n], c.shape (x), 0.01) << "wave " << static_cast<int> (c.wave) << ", sample " << n;
+        }
+    }
+}
+
+TEST (Lfo, RateChangeAtABlockBoundaryKeepsThePhase)
+{
+    Lfo lfo;
+    lfo.prepare (1000.0f);
+    const auto first = render (lfo, { 2, 1.0f, 0, false }, 100);
+    const auto second = render (lfo, { 2, 2.0f, 0, false }, 100);
+
+    EXPECT_NEAR (second[0] - first[99], 2.0f * 1.0f / 1000.0f, 1.0e-4) << "the old rate's last step";
+    EXPECT_NEAR (second[1] - second[0], 2.0f * 2.0f / 1000.0f, 1.0e-4) << "the new rate from the boundary on";
+}
+
+TEST (Lfo, SampleAndHoldDrawsOncePerCycleOnTheWrap)
+{
+    Lfo lfo;
+    lfo.prepare (1000.0f);
+    const auto values = render (lfo, { 5, 10.0f, 0, false }, 1000);
+
+    EXPECT_NE (values[0], 0.0f) << "a new value on the first sample after preparation";
+
+    std::vector<size_t> changes;
+
+    for (size_t n = 1; n < values.size(); ++n)
+        if (values[n] != values[n - 1])
+            changes.push_back (n);
+
+    ASSERT_EQ (changes.size(), 9u) << "one draw per 100-sample cycle, held in between";
+
+    for (size_t i = 0; i < changes.size(); ++i)
+        EXPECT_NEAR (static_cast<double> (changes[i]), 100.0 * static_cast<double> (i + 1), 1.0);
+}
+
+TEST (Lfo, SmoothRandomGlideLengthGrowsWithTheRate)
+{
+    constexpr float sampleRate = 1000.0f;
+
+    // At 0.5 Hz the glide lasts 500 samples of a 2000-sample cycle, then the value rests.
+    {
+        Lfo lfo;
+        lfo.prepare (sampleRate);
+        const auto values = render (lfo, { 6, 0.5f, 0, false }, 2000);
+        const auto step = values[1] - values[0];
+
+        for (size_t n = 1; n < 500; ++n)
+            ASSERT_NEAR (values[n] - values[n - 1], step, 1.0e-5) << "equal steps, sample " << n;
+
+        for (size_t n = 500; n < 2000; ++n)
+            ASSERT_EQ (values[n], values[499]) << "resting, sample " << n;
+    }
+
+    // At 2 Hz the glide would last 2000 samples, so it is still moving when the cycle ends.
+    {
+        Lfo lfo;
+        lfo.prepare (sampleRate);
+        const auto values = render (lfo, { 6, 2.0f, 0, false }, 500);
+        const auto step = values[1] - values[0];
+
+        for (size_t n = 1; n < 500; ++n)
+            ASSERT_NEAR (values[n] - values[n - 1], step, 1.0e-5) << "sample " << n;
+    }
+}
+
+TEST (Lfo, StoppedTempoFreezesEveryWaveWithoutPoisoningLaterGlides)
+{
+    Lfo lfo;
+    lfo.prepare (1000.0f);
+    const auto frozen = render (lfo, { 6, 1.0f, 9, true }, 200, 0.0f);
+
+    for (auto value : frozen)
+        ASSERT_EQ (value, frozen[0]);
+
+    for (auto value : render (lfo, { 6, 5.0f, 9, false }, 2000))
+        ASSERT_TRUE (std::isfinite (value) && std::abs (value) <= 1.0f);
+}

@@ -1,0 +1,345 @@
+#include "../presets/PresetOperations.h"
+#include "../processor/QuaventaAudioProcessor.h"
+#include <gtest/gtest.h>
+
+using namespace quaventa;
+
+namespace
+{
+const char* const bankNames[] = {
+    "AdditionalHarmonics", "AdrenalineRevealer", "AluminumQuarkPuzzle", "AmbientGuitarist", "AnunnakiGathering",
+    "AspectRatioScapegoat", "BackgroundSpectres", "BeamSlicer", "BeatRobotizer", "BeepDistance", "BennyPush", "BerlinDub",
+    "BingoZipper", "BiteBeats", "Boomputer", "BufferCreeper", "BufferLine", "CapacityHook", "ChemtrailFestival",
+    "ChipmunkAftermath", "ClassicBeatRepeater", "ClassicRewinder", "ClutteredOutro", "CreepyBrainSuction", "CrystalFactory",
+    "DataStutter", "DemonInside", "DestructiveOutro", "DigitalNagging", "Disturbance", "DjSpinback", "DrillSergeant",
+    "DrillStopFx", "DrinkRepeatBeat", "DrumMarbles", "DrumRandomizer", "DrumSpice", "ElectricDelayBot", "ElectroEchoes",
+    "EngineRevving", "EvolverLiquidity", "FilterSweepSuction", "FlangerDangerParasite", "FlangerizedStutter", "Glidezilla",
+    "GlitchSystem", "HyperionGearShift", "InstantRave", "KanedasBike", "KickMangler", "KickSmudge", "LaserTerminal",
+    "Lightshifter", "LoopMosquito", "LuminStasis", "MachineChatter", "Madputer", "MalfunctionWorkstation", "MatrixMilk",
+    "MethJazzBand", "ModemPlanet", "NorthernShadows", "NudgeLogistics", "ParallelDepression", "PelicanIncinerator",
+    "PercShuffler", "PixelSplash", "PlasticityDetective", "PlasticityGrid", "ProximityDrift", "Raumschmier", "RavePolice",
+    "RegeneratingDreamcatcher", "RepeaterTones", "ResonantLiquidity", "ReversedCowbell", "Reversuter", "RhythmicLoFier",
+    "RhythmicStutter", "RiddimGlitch", "RubberDonkey", "ShiftingFlanger", "Slapper", "SplashyBits", "StaggeredNodes",
+    "SubChopper", "TapeWarble", "TechnoVacuum", "TerrorDromeQuest", "TextureAdder", "TheBuzz", "TonalMadness", "ToneGlider",
+    "ToneMachine", "TransientAutomatOhms", "TransientSequence", "Unpredictable", "VectorJumps", "VortexTerrace",
+    "WaterDroplets"
+};
+
+float plainValue (QuaventaAudioProcessor& processor, int index)
+{
+    return processor.parameterValues[static_cast<size_t> (index)]->load();
+}
+
+std::vector<float> allPlainValues (QuaventaAudioProcessor& processor)
+{
+    std::vector<float> values;
+
+    for (int i = 0; i < numParameters; ++i)
+        values.push_back (plainValue (processor, i));
+
+    return values;
+}
+
+void setPlain (QuaventaAudioProcessor& processor, int index, float value)
+{
+    auto* parameter = processor.apvts.getParameter (parameterTable[static_cast<size_t> (index)].id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+struct PresetFixture : ::testing::Test
+{
+    QuaventaAudioProcessor processor;
+    zant::PresetOperations operations { processor };
+
+    void SetUp() override
+    {
+        processor.presetsDirectory.deleteRecursively();
+        processor.presetsDirectory.createDirectory();
+    }
+
+    void loadFactory (const juce::String& name)
+    {
+        const auto index = processor.factoryPresets.indexOf (name);
+        ASSERT_GE (index, 0) << name;
+        operations.loadFactoryPreset (index);
+    }
+
+    void saveUserPreset (const juce::String& name)
+    {
+        ASSERT_TRUE (processor.savePresetToFile (operations.getUserPresetFile (name)));
+    }
+};
+} // namespace
+
+// ---- Factory bank -------------------------------------------------------------------------------
+
+TEST_F (PresetFixture, BankHoldsTheHundredPresetsInOrder)
+{
+    ASSERT_EQ (processor.factoryPresets.size(), 100);
+    ASSERT_EQ (processor.factoryPresets.presets.size(), 100u);
+
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ (processor.factoryPresets.getName (i), bankNames[i]) << "bank index " << i;
+}
+
+TEST_F (PresetFixture, EveryPresetIsCompleteAndLoadsInRange)
+{
+    for (int i = 0; i < processor.factoryPresets.size(); ++i)
+    {
+        const auto& xml = processor.factoryPresets.getPreset (i);
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getTagName(), "QUAVENTA");
+
+        juce::StringArray ids;
+
+        for (const auto* child : xml->getChildIterator())
+            ids.add (child->getStringAttribute ("id"));
+
+        auto sorted = ids;
+        sorted.sort (false);
+        EXPECT_EQ (ids, sorted) << bankNames[i] << ": params in id order";
+
+        auto expected = processor.parameterIds;
+        expected.sort (false);
+        EXPECT_EQ (ids, expected) << bankNames[i] << ": every parameter once";
+
+        operations.loadFactoryPreset (i);
+        EXPECT_EQ (processor.getPresetName(), bankNames[i]);
+
+        for (int p = 0; p < numParameters; ++p)
+        {
+            const auto& spec = parameterTable[static_cast<size_t> (p)];
+            auto* parameter = processor.apvts.getParameter (spec.id);
+            const auto value = plainValue (processor, p);
+            EXPECT_GE (value, parameter->getNormalisableRange().start) << bankNames[i] << " " << spec.id;
+            EXPECT_LE (value, parameter->getNormalisableRange().end) << bankNames[i] << " " << spec.id;
+        }
+    }
+}
+
+TEST_F (PresetFixture, TabledPresetsLoadWithTheirSnappedValues)
+{
+    struct Case
+    {
+        const char* preset;
+        int index;
+        float expected;
+    };
+
+    for (const auto& c : { Case { "TerrorDromeQuest", chainOrder, 1.0f }, Case { "TerrorDromeQuest", lfo2Wave, 6.0f },
+                           Case { "TerrorDromeQuest", lfo1Sync, 1.0f }, Case { "TerrorDromeQuest", lfo2Sync, 1.0f },
+                           Case { "TerrorDromeQuest", lfo3Sync, 1.0f }, Case { "TerrorDromeQuest", amp, 6.0f },
+                           Case { "TerrorDromeQuest", bufferRepeats, 121.0f }, Case { "PelicanIncinerator", filterType, 1.0f },
+                           Case { "MalfunctionWorkstation", filterType, 1.0f }, Case { "MachineChatter", filterType, 2.0f },
+                           Case { "BackgroundSpectres", lfo1Wave, 1.0f }, Case { "DestructiveOutro", lfo3SyncedRate, 5.0f },
+                           Case { "BeamSlicer", lfo3Sync, 1.0f }, Case { "ChemtrailFestival", lfo2Sync, 0.0f },
+                           Case { "DrillSergeant", lfo2Sync, 0.0f }, Case { "ClassicBeatRepeater", bufferSize, 84.0f },
+                           Case { "ClassicBeatRepeater", chainOrder, 2.0f }, Case { "ClassicBeatRepeater", lfo2Sync, 1.0f },
+                           Case { "AdditionalHarmonics", amp, -2.125f }, Case { "AdditionalHarmonics", dryWet, 25.6f } })
+    {
+        loadFactory (c.preset);
+        EXPECT_NEAR (plainValue (processor, c.index), c.expected, 1.0e-4) << c.preset << " " << parameterTable[static_cast<size_t> (c.index)].id;
+    }
+}
+
+TEST_F (PresetFixture, LoadingAFactoryPresetChangesAmpAndDryWetToo)
+{
+    setPlain (processor, amp, -40.0f);
+    setPlain (processor, dryWet, 3.0f);
+    loadFactory ("ClassicBeatRepeater");
+    EXPECT_NEAR (plainValue (processor, amp), -0.632f, 1.0e-3);
+    EXPECT_FLOAT_EQ (plainValue (processor, dryWet), 50.0f);
+}
+
+TEST (FactoryPresetsManager, UnparseableTextIsSkippedKeepingTheListsAligned)
+{
+    zant::FactoryPresetsManager manager ("preset_name");
+    manager.addPreset ("<QUAVENTA preset_name=\"One\"/>");
+    manager.addPreset ("this is not xml <<<");
+    manager.addPreset ("<QUAVENTA/>");
+    ASSERT_EQ (manager.presets.size(), 2u);
+    ASSERT_EQ (manager.presetNames.size(), 2);
+    EXPECT_EQ (manager.getName (0), "One");
+    EXPECT_EQ (manager.getName (1), "");
+    EXPECT_EQ (manager.indexOf ("one"), -1) << "lookup is case-sensitive";
+}
+
+// ---- Preset files -------------------------------------------------------------------------------
+
+TEST_F (PresetFixture, SavedPresetRestoresEveryValueAndItsName)
+{
+    loadFactory ("TapeWarble");
+    setPlain (processor, bufferSize, 333.0f);
+    const auto saved = allPlainValues (processor);
+    saveUserPreset ("Bass Hit");
+
+    const auto file = processor.presetsDirectory.getChildFile ("Bass Hit.qvcp");
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (processor.getPresetName(), "Bass Hit");
+    EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("preset_name"), "Bass Hit");
+
+    operations.initialisePreset();
+    processor.loadPresetFromFile (file);
+    EXPECT_EQ (allPlainValues (processor), saved);
+    EXPECT_EQ (processor.getPresetName(), "Bass Hit");
+}
+
+TEST_F (PresetFixture, FileNamesDecideTheListedNamesInNaturalOrder)
+{
+    for (const auto* name : { "Take 10", "Take 2", "alpha", "Beta", "Alpha", "my.preset" })
+        saveUserPreset (name);
+
+    processor.presetsDirectory.getChildFile ("notes.txt").replaceWithText ("not a preset");
+    processor.presetsDirectory.getChildFile ("Sub").createDirectory();
+    processor.presetsDirectory.getChildFile ("Sub").getChildFile ("Hidden.qvcp").replaceWithText ("<QUAVENTA/>");
+
+    const auto names = operations.getUserPresetNames();
+    ASSERT_EQ (names.size(), 6);
+    EXPECT_TRUE (names.indexOf ("Take 2") < names.indexOf ("Take 10"));
+    EXPECT_EQ (std::abs (names.indexOf ("alpha") - names.indexOf ("Alpha")), 1) << "letter case is ignored";
+    EXPECT_TRUE (names.contains ("my.preset"));
+    EXPECT_LT (names.indexOf ("alpha"), names.indexOf ("Beta"));
+}
+
+TEST_F (PresetFixture, SaveDialogChoiceTakesThePresetExtension)
+{
+    const auto chosen = processor.presetsDirectory.getChildFile ("Riser.txt").withFileExtension (processor.presetFileExtension);
+    ASSERT_TRUE (processor.savePresetToFile (chosen));
+    EXPECT_TRUE (processor.presetsDirectory.getChildFile ("Riser.qvcp").existsAsFile());
+    EXPECT_EQ (processor.getPresetName(), "Riser");
+}
+
+TEST_F (PresetFixture, FailedSaveReportsItAndKeepsTheName)
+{
+    loadFactory ("KickSmudge");
+    const auto unwritable = processor.presetsDirectory.getChildFile ("missing folder").getChildFile ("x").getChildFile ("Lost.qvcp");
+    processor.presetsDirectory.getChildFile ("missing folder").replaceWithText ("a file where a folder should be");
+
+    EXPECT_FALSE (processor.savePresetToFile (unwritable));
+    EXPECT_EQ (processor.getPresetName(), "KickSmudge");
+    EXPECT_FALSE (unwritable.exists());
+}
+
+TEST_F (PresetFixture, LoadingMissingFoldersOrForeignFilesChangesNothing)
+{
+    loadFactory ("BerlinDub");
+    const auto before = allPlainValues (processor);
+
+    processor.presetsDirectory.getChildFile ("Foreign.qvcp").replaceWithText ("<OTHER preset_name=\"Foreign\"/>");
+    processor.presetsDirectory.getChildFile ("Broken.qvcp").replaceWithText ("<QUAVENTA preset_name=\"Broken\"><PARAM id=");
+
+    for (const auto& file : { processor.presetsDirectory.getChildFile ("Nothing.qvcp"), processor.presetsDirectory,
+                              processor.presetsDirectory.getChildFile ("Foreign.qvcp"), processor.presetsDirectory.getChildFile ("Broken.qvcp") })
+    {
+        processor.loadPresetFromFile (file);
+        EXPECT_EQ (allPlainValues (processor), before) << file.getFullPathName();
+        EXPECT_EQ (processor.getPresetName(), "BerlinDub");
+        EXPECT_FALSE (processor.isSuspended());
+    }
+}
+
+TEST_F (PresetFixture, RenamedFileLoadsWithItsStoredName)
+{
+    saveUserPreset ("Original");
+    processor.presetsDirectory.getChildFile ("Original.qvcp").moveFileTo (processor.presetsDirectory.getChildFile ("Renamed.qvcp"));
+    saveUserPreset ("Zeta");
+
+    operations.loadUserPreset (operations.getUserPresetNames(), 0);
+    EXPECT_EQ (processor.getPresetName(), "Original");
+
+    operations.selectNextPreset();
+    EXPECT_EQ (processor.getPresetName(), "Zeta") << "from a name in neither list, next goes to the second user preset";
+}
+
+// ---- Stepping -----------------------------------------------------------------------------------
+
+TEST_F (PresetFixture, StepsWrapAroundTheFactoryRing)
+{
+    loadFactory ("WaterDroplets");
+    operations.selectNextPreset();
+    EXPECT_EQ (processor.getPresetName(), "AdditionalHarmonics");
+    operations.selectPreviousPreset();
+    EXPECT_EQ (processor.getPresetName(), "WaterDroplets");
+    operations.selectPreviousPreset();
+    EXPECT_EQ (processor.getPresetName(), "VortexTerrace");
+
+    saveUserPreset ("Mine");
+    loadFactory ("BeamSlicer");
+    operations.selectNextPreset();
+    EXPECT_EQ (processor.getPresetName(), "BeatRobotizer") << "factory steps never enter the user ring";
+}
+
+TEST_F (PresetFixture, StepsWithinTheUserRing)
+{
+    struct Case
+    {
+        const char* from;
+        bool next;
+        const char* to;
+    };
+
+    for (const auto* name : { "Gamma", "Alpha", "Beta" })
+        saveUserPreset (name);
+
+    for (const auto& c : { Case { "Init", true, "Beta" }, Case { "Init", false, "Gamma" }, Case { "Gamma", true, "Alpha" },
+                           Case { "Alpha", false, "Gamma" }, Case { "Alpha", true, "Beta" } })
+    {
+        processor.setPresetName (c.from);
+        c.next ? operations.selectNextPreset() : operations.selectPreviousPreset();
+        EXPECT_EQ (processor.getPresetName(), c.to) << (c.next ? "next" : "previous") << " from " << c.from;
+    }
+}
+
+TEST_F (PresetFixture, WithoutUserPresetsAStrangeNameStepsToTheFirstFactoryPreset)
+{
+    for (const auto next : { true, false })
+    {
+        processor.setPresetName ("Init");
+        next ? operations.selectNextPreset() : operations.selectPreviousPreset();
+        EXPECT_EQ (processor.getPresetName(), "AdditionalHarmonics");
+    }
+}
+
+// ---- Initialise and randomise -------------------------------------------------------------------
+
+TEST_F (PresetFixture, InitialiseRestoresEveryDefault)
+{
+    loadFactory ("TerrorDromeQuest");
+    operations.initialisePreset();
+    EXPECT_EQ (processor.getPresetName(), "Init");
+
+    for (int i = 0; i < numParameters; ++i)
+        EXPECT_NEAR (plainValue (processor, i), parameterTable[static_cast<size_t> (i)].defaultValue, 1.0e-3)
+            << parameterTable[static_cast<size_t> (i)].id;
+}
+
+TEST_F (PresetFixture, RandomiseLeavesAmpDryWetAndTheNameAlone)
+{
+    loadFactory ("SubChopper");
+    const auto before = allPlainValues (processor);
+    juce::Random random (99);
+    operations.randomiseParameters (random);
+    const auto after = allPlainValues (processor);
+
+    int changed = 0;
+
+    for (int i = 0; i < numParameters; ++i)
+        changed += after[static_cast<size_t> (i)] != before[static_cast<size_t> (i)] ? 1 : 0;
+
+    EXPECT_EQ (after[amp], before[amp]);
+    EXPECT_EQ (after[dryWet], before[dryWet]);
+    EXPECT_GT (changed, 15);
+    EXPECT_EQ (processor.getPresetName(), "SubChopper");
+}
+
+TEST (Preferences, LiveBesideThePresetsFolderAndStartEmpty)
+{
+    QuaventaAudioProcessor processor;
+    ASSERT_NE (processor.preferences, nullptr);
+    const auto file = processor.preferences->getFile();
+    EXPECT_EQ (file.getFileName(), "Quaventa.prefs");
+    EXPECT_EQ (file.getParentDirectory(), processor.presetsDirectory.getParentDirectory().getParentDirectory());
+    EXPECT_EQ (processor.preferences->getIntValue (processor.uiWidthKey, 720), 720);
+    EXPECT_EQ (processor.preferences->getIntValue (processor.uiHeightKey, 320), 320);
+    EXPECT_TRUE (processor.presetsDirectory.getFullPathName().endsWith ("/.config/Orbistane/Presets/Quaventa"));
+}

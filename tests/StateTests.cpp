@@ -1,0 +1,284 @@
+#include "../processor/QuaventaAudioProcessor.h"
+#include "Vst3Host.h"
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace quaventa;
+
+namespace
+{
+float plainValue (QuaventaAudioProcessor& processor, int index)
+{
+    return processor.parameterValues[static_cast<size_t> (index)]->load();
+}
+
+void setPlain (QuaventaAudioProcessor& processor, int index, float value)
+{
+    auto* parameter = processor.apvts.getParameter (parameterTable[static_cast<size_t> (index)].id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+std::vector<float> allPlainValues (QuaventaAudioProcessor& processor)
+{
+    std::vector<float> values;
+
+    for (int i = 0; i < numParameters; ++i)
+        values.push_back (plainValue (processor, i));
+
+    return values;
+}
+
+/** Moves every parameter away from its default. */
+void setDistinctValues (QuaventaAudioProcessor& processor)
+{
+    juce::Random random (42);
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        auto* parameter = processor.apvts.getParameter (parameterTable[static_cast<size_t> (i)].id);
+        parameter->setValueNotifyingHost (std::fmod (parameter->getDefaultValue() + 0.37f + 0.01f * static_cast<float> (i), 1.0f));
+    }
+
+    processor.setPresetName ("Round Trip");
+}
+
+/** The normalised value a host sees: switches and choices on their legal values. */
+float snappedNormalised (const juce::RangedAudioParameter& parameter)
+{
+    return parameter.convertTo0to1 (parameter.convertFrom0to1 (parameter.getValue()));
+}
+
+juce::MemoryBlock stateBlockFromText (const juce::String& xmlText)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xmlText), block);
+    return block;
+}
+
+juce::String stateText (const juce::String& presetName, const juce::String& params)
+{
+    return "<QUAVENTA preset_name=\"" + presetName + "\">" + params + "</QUAVENTA>";
+}
+} // namespace
+
+TEST (State, RoundTripsEveryValueAndThePresetName)
+{
+    QuaventaAudioProcessor source;
+    setDistinctValues (source);
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+
+    QuaventaAudioProcessor restored;
+    restored.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    EXPECT_EQ (allPlainValues (restored), allPlainValues (source));
+    EXPECT_EQ (restored.getPresetName(), "Round Trip");
+    EXPECT_NE (allPlainValues (restored), allPlainValues (*std::make_unique<QuaventaAudioProcessor>()));
+}
+
+TEST (State, BlockIsJuceXmlInBinaryWithSortedParams)
+{
+    QuaventaAudioProcessor processor;
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+
+    const auto* bytes = static_cast<const char*> (block.getData());
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (juce::String (bytes, 4), "VC2!");
+    const auto length = juce::ByteOrder::littleEndianInt (bytes + 4);
+    EXPECT_EQ (block.getSize(), 8u + length + 1u);
+    EXPECT_EQ (bytes[8 + length], 0);
+
+    const juce::String text (juce::CharPointer_UTF8 (bytes + 8), static_cast<size_t> (length));
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <QUAVENTA preset_name=\"Init\">"));
+    EXPECT_FALSE (text.containsChar ('\n'));
+
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getNumChildElements(), numParameters);
+    EXPECT_EQ (xml->getChildElement (0)->getStringAttribute ("id"), "amp");
+    EXPECT_EQ (xml->getChildElement (numParameters - 1)->getStringAttribute ("id"), "lfo3_wave");
+}
+
+TEST (State, DamagedOrForeignDataChangesNothing)
+{
+    QuaventaAudioProcessor processor;
+    setDistinctValues (processor);
+    const auto before = allPlainValues (processor);
+
+    juce::MemoryBlock valid;
+    processor.getStateInformation (valid);
+
+    std::vector<juce::MemoryBlock> damaged;
+    damaged.push_back (stateBlockFromText (stateText ("x", "").replace ("QUAVENTA", "OTHERPLUGIN")));
+    damaged.emplace_back (valid.getData(), 8);
+    damaged.emplace_back (valid.getData(), valid.getSize() / 2);
+    damaged.emplace_back ("VC2!\0\0\0\0", 8);
+    damaged.emplace_back ("VC2!\xff\xff\xff\xff<QUAVENTA/>", 19);
+    damaged.emplace_back ("XXXX\x10\0\0\0<QUAVENTA/>\0\0\0\0\0\0", 24);
+
+    std::mt19937 generator (3);
+
+    for (int i = 0; i < 200; ++i)
+    {
+        juce::MemoryBlock noise (static_cast<size_t> (generator() % 300));
+
+        for (size_t b = 0; b < noise.getSize(); ++b)
+            noise[b] = static_cast<char> (generator());
+
+        if (i % 2 == 0 && noise.getSize() > 8)
+            noise.copyFrom ("VC2!", 0, 4);
+
+        damaged.push_back (noise);
+    }
+
+    for (const auto& block : damaged)
+    {
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        ASSERT_EQ (allPlainValues (processor), before);
+        ASSERT_EQ (processor.getPresetName(), "Round Trip");
+    }
+
+    processor.setStateInformation (nullptr, 0);
+    EXPECT_EQ (allPlainValues (processor), before);
+}
+
+TEST (State, PartialStateChangesOnlyWhatItNames)
+{
+    QuaventaAudioProcessor processor;
+    setDistinctValues (processor);
+    auto expected = allPlainValues (processor);
+
+    const auto block = stateBlockFromText (stateText ("Partial", "<PARAM id=\"buffer_size\" value=\"250\"/>"
+                                                                 "<PARAM id=\"no_such_parameter\" value=\"3\"/>"
+                                                                 "<PARAM id=\"delay_feed\" value=\"nan\"/>"));
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    expected[bufferSize] = 250.0f;
+    EXPECT_EQ (allPlainValues (processor), expected);
+    EXPECT_EQ (processor.getPresetName(), "Partial");
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize()));
+    ASSERT_NE (xml, nullptr);
+
+    int params = 0;
+
+    for (const auto* child : xml->getChildIterator())
+        params += child->hasTagName ("PARAM") && processor.parameterIds.contains (child->getStringAttribute ("id")) ? 1 : 0;
+
+    EXPECT_EQ (params, numParameters) << "the next saved state again holds all 29";
+}
+
+TEST (State, StoredValuesSnapToLegalValues)
+{
+    struct Case
+    {
+        const char* id;
+        const char* value;
+        int index;
+        float expected;
+    };
+
+    for (const auto& c : { Case { "lfo3_sync", "0.6568", lfo3Sync, 1.0f }, Case { "lfo3_sync", "0.3626", lfo3Sync, 0.0f },
+                           Case { "filter_type", "1.078", filterType, 1.0f }, Case { "buffer_size", "5000", bufferSize, 1000.0f },
+                           Case { "lfo1_wave", "2.35", lfo1Wave, 2.0f }, Case { "lfo1_wave", "0.58", lfo1Wave, 1.0f },
+                           Case { "filter_cutoff", "5", filterCutoff, 20.0f }, Case { "buffer_repeats", "7.4", bufferRepeats, 7.0f } })
+    {
+        QuaventaAudioProcessor processor;
+        const auto block = stateBlockFromText (stateText ("Snap", juce::String ("<PARAM id=\"") + c.id + "\" value=\"" + c.value + "\"/>"));
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        EXPECT_FLOAT_EQ (plainValue (processor, c.index), c.expected) << c.id << " = " << c.value;
+    }
+}
+
+TEST (State, MissingPresetNameLeavesItEmpty)
+{
+    QuaventaAudioProcessor processor;
+    const auto block = stateBlockFromText ("<QUAVENTA><PARAM id=\"amp\" value=\"-3\"/></QUAVENTA>");
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    EXPECT_EQ (processor.getPresetName(), "");
+    EXPECT_FLOAT_EQ (plainValue (processor, amp), -3.0f);
+}
+
+TEST (State, FactoryPresetTextAsAStateRestoresThatPreset)
+{
+    QuaventaAudioProcessor processor;
+    const auto index = processor.factoryPresets.indexOf ("AdditionalHarmonics");
+    ASSERT_GE (index, 0);
+
+    const auto block = stateBlockFromText (processor.factoryPresets.getPreset (index)->toString());
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    EXPECT_EQ (processor.getPresetName(), "AdditionalHarmonics");
+    EXPECT_FLOAT_EQ (plainValue (processor, amp), -2.125f);
+    EXPECT_FLOAT_EQ (plainValue (processor, lfo1Wave), 5.0f);
+    EXPECT_FLOAT_EQ (plainValue (processor, bufferRepeats), 90.0f);
+}
+
+TEST (Vst3Module, StateRoundTripsThroughTheHost)
+{
+    auto plugin = Vst3Host::load();
+    auto second = Vst3Host::load();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    QuaventaAudioProcessor source;
+    setDistinctValues (source);
+    juce::MemoryBlock sourceBlock, emptyHostState;
+    source.getStateInformation (sourceBlock);
+    plugin->getStateInformation (emptyHostState);
+
+    // A project saved elsewhere arrives; the plug-in takes all values and the name from it.
+    plugin->setStateInformation (Vst3Host::hostStateWith (emptyHostState, sourceBlock).getData(),
+                                 static_cast<int> (Vst3Host::hostStateWith (emptyHostState, sourceBlock).getSize()));
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        auto* own = source.apvts.getParameter (parameterTable[static_cast<size_t> (i)].id);
+        EXPECT_NEAR (plugin->getParameters()[i]->getValue(), snappedNormalised (*own), 1.0e-6) << own->paramID;
+    }
+
+    // The host saves the project and restores it into another instance.
+    juce::MemoryBlock hostSaved;
+    plugin->getStateInformation (hostSaved);
+    second->setStateInformation (hostSaved.getData(), static_cast<int> (hostSaved.getSize()));
+
+    for (int i = 0; i < numParameters; ++i)
+        EXPECT_EQ (second->getParameters()[i]->getValue(), plugin->getParameters()[i]->getValue()) << i;
+
+    juce::MemoryBlock secondSaved;
+    second->getStateInformation (secondSaved);
+    const auto pluginBlock = Vst3Host::pluginStateIn (secondSaved);
+    QuaventaAudioProcessor restored;
+    restored.setStateInformation (pluginBlock.getData(), static_cast<int> (pluginBlock.getSize()));
+    EXPECT_EQ (allPlainValues (restored), allPlainValues (source));
+    EXPECT_EQ (restored.getPresetName(), "Round Trip");
+}
+
+TEST (Vst3Module, FactoryPresetTextAsAHostStateRestoresThatPreset)
+{
+    auto plugin = Vst3Host::load();
+    ASSERT_NE (plugin, nullptr);
+    QuaventaAudioProcessor reference;
+    const auto index = reference.factoryPresets.indexOf ("TerrorDromeQuest");
+    ASSERT_GE (index, 0);
+
+    juce::MemoryBlock hostState;
+    plugin->getStateInformation (hostState);
+    const auto block = stateBlockFromText (reference.factoryPresets.getPreset (index)->toString());
+    const auto restored = Vst3Host::hostStateWith (hostState, block);
+    plugin->setStateInformation (restored.getData(), static_cast<int> (restored.getSize()));
+
+    reference.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+
+    for (int i = 0; i < numParameters; ++i)
+        EXPECT_NEAR (plugin->getParameters()[i]->getValue(),
+                     snappedNormalised (*reference.apvts.getParameter (parameterTable[static_cast<size_t> (i)].id)), 1.0e-6)
+            << parameterTable[static_cast<size_t> (i)].id;
+
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+    const auto own = Vst3Host::pluginStateIn (saved);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), static_cast<int> (own.getSize()));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("preset_name"), "TerrorDromeQuest");
+}

@@ -1,0 +1,137 @@
+#include "../processor/QuaventaAudioProcessor.h"
+#include "Vst3Host.h"
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace quaventa;
+
+namespace
+{
+void fillNoise (juce::AudioBuffer<float>& buffer, std::mt19937& generator)
+{
+    std::uniform_real_distribution<float> distribution (-0.7f, 0.7f);
+
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int n = 0; n < buffer.getNumSamples(); ++n)
+            buffer.setSample (c, n, distribution (generator));
+}
+} // namespace
+
+TEST (Vst3Module, HostSeesTheIdentity)
+{
+    const auto description = Vst3Host::describe();
+    ASSERT_TRUE (description.has_value());
+    EXPECT_EQ (description->name, "Quaventa");
+    EXPECT_EQ (description->manufacturerName, "Orbistane");
+    EXPECT_EQ (description->version, "1.4.0");
+    EXPECT_EQ (description->category, "Fx");
+    EXPECT_FALSE (description->isInstrument);
+    EXPECT_EQ (description->numInputChannels, 2);
+    EXPECT_EQ (description->numOutputChannels, 2);
+    EXPECT_EQ (description->pluginFormatName, "VST3");
+
+    const auto plugin = Vst3Host::load();
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (plugin->getName(), "Quaventa");
+    EXPECT_TRUE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+    EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
+    EXPECT_LE (plugin->getNumPrograms(), 1) << "no program list beyond the host's implicit one";
+    EXPECT_TRUE (plugin->hasEditor());
+}
+
+TEST (Vst3Module, HostSeesTheParametersWithTheirDefaultsAndTexts)
+{
+    const auto plugin = Vst3Host::load();
+    ASSERT_NE (plugin, nullptr);
+    QuaventaAudioProcessor reference;
+
+    const auto& hosted = plugin->getParameters();
+    ASSERT_GE (hosted.size(), numParameters + 1);
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        auto* expected = reference.apvts.getParameter (parameterTable[static_cast<size_t> (i)].id);
+        auto* seen = hosted[i];
+        EXPECT_EQ (seen->getName (100), expected->getName (100));
+        EXPECT_NEAR (seen->getDefaultValue(), expected->getDefaultValue(), 1.0e-6) << expected->paramID;
+        EXPECT_NEAR (seen->getValue(), expected->getValue(), 1.0e-6) << expected->paramID;
+        EXPECT_EQ (seen->getText (seen->getValue(), 100), expected->getText (expected->getValue(), 100)) << expected->paramID;
+        EXPECT_EQ (seen->getLabel(), expected->getLabel()) << expected->paramID;
+    }
+
+    auto* bypass = plugin->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass->getName (100), "Bypass");
+}
+
+TEST (Vst3Module, AcceptsOnlyStereoInAndOut)
+{
+    using Set = juce::AudioChannelSet;
+    const auto plugin = Vst3Host::load();
+    ASSERT_NE (plugin, nullptr);
+
+    const auto layout = [] (Set input, Set output) {
+        juce::AudioProcessor::BusesLayout result;
+        result.inputBuses.add (input);
+        result.outputBuses.add (output);
+        return result;
+    };
+
+    EXPECT_FALSE (plugin->checkBusesLayoutSupported (layout (Set::mono(), Set::mono())));
+    EXPECT_FALSE (plugin->checkBusesLayoutSupported (layout (Set::mono(), Set::stereo())));
+    EXPECT_TRUE (plugin->checkBusesLayoutSupported (layout (Set::stereo(), Set::stereo())));
+}
+
+TEST (Vst3Module, ProcessesExactlyAsTheInProcessProcessor)
+{
+    const auto plugin = Vst3Host::load();
+    ASSERT_NE (plugin, nullptr);
+    QuaventaAudioProcessor reference;
+
+    struct Setting
+    {
+        int index;
+        float plain;
+    };
+
+    const Setting settings[] = { { bufferSize, 35.0f }, { bufferRepeats, 5.0f }, { bufferSpeedRatio, -0.7f }, { bufferSizeMod, 40.0f },
+                                 { lfo1Wave, 4.0f }, { lfo1Rate, 3.0f }, { filterType, 1.0f }, { filterCutoff, 1800.0f },
+                                 { filterResonance, 70.0f }, { filterCutoffMod, 60.0f }, { lfo2Sync, 1.0f }, { lfo2SyncedRate, 9.0f },
+                                 { delayTime, 120.0f }, { delayFeed, 60.0f }, { delayTimeMod, 20.0f }, { lfo3Wave, 2.0f },
+                                 { amp, 3.0f }, { dryWet, 85.0f }, { chainOrder, 4.0f } };
+
+    for (const auto& s : settings)
+    {
+        auto* own = reference.apvts.getParameter (parameterTable[static_cast<size_t> (s.index)].id);
+        const auto normalised = own->convertTo0to1 (s.plain);
+        own->setValueNotifyingHost (normalised);
+        plugin->getParameters()[s.index]->setValueNotifyingHost (normalised);
+    }
+
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 480;
+    plugin->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    plugin->prepareToPlay (sampleRate, blockSize);
+    reference.setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    reference.prepareToPlay (sampleRate, blockSize);
+
+    std::mt19937 generator (21);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 100; ++block)
+    {
+        juce::AudioBuffer<float> hostedBuffer (2, blockSize);
+        fillNoise (hostedBuffer, generator);
+        juce::AudioBuffer<float> ownBuffer (hostedBuffer);
+
+        plugin->processBlock (hostedBuffer, midi);
+        reference.processBlock (ownBuffer, midi);
+
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < blockSize; ++n)
+                ASSERT_EQ (hostedBuffer.getSample (c, n), ownBuffer.getSample (c, n)) << "block " << block << ", sample " << n;
+    }
+
+    plugin->releaseResources();
+}

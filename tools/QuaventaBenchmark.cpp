@@ -1,0 +1,122 @@
+// Processing cost of the effect per stereo sample at 48 kHz, reported as a real-time factor.
+#include "../processor/ParameterTable.h"
+#include "../processor/QuaventaAudioProcessor.h"
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <random>
+
+using namespace quaventa;
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+
+void setPlain (QuaventaAudioProcessor& processor, int index, float value)
+{
+    auto* parameter = processor.apvts.getParameter (parameterTable[static_cast<size_t> (index)].id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+/** Turns every stage off so a scenario can enable just one. */
+void silenceStages (QuaventaAudioProcessor& processor)
+{
+    setPlain (processor, bufferRepeats, 1.0f);
+    setPlain (processor, filterType, 0.0f);
+    setPlain (processor, delayMix, 0.0f);
+}
+
+void heavy (QuaventaAudioProcessor& processor)
+{
+    for (auto [index, value] : std::initializer_list<std::pair<int, float>> {
+             { bufferSize, 120.0f }, { bufferRepeats, 6.0f }, { bufferSpeedRatio, -1.3f }, { bufferSizeMod, 100.0f },
+             { bufferRepeatsMod, 100.0f }, { bufferSpeedRatioMod, 100.0f }, { lfo1Wave, 4.0f }, { lfo1Rate, 3.0f },
+             { filterType, 3.0f }, { filterCutoff, 1200.0f }, { filterResonance, 95.0f }, { filterCutoffMod, 100.0f },
+             { lfo2Wave, 6.0f }, { delayTime, 230.0f }, { delayFeed, 90.0f }, { delayMix, 60.0f }, { delayTimeMod, 100.0f },
+             { lfo3Wave, 5.0f }, { amp, 6.0f }, { dryWet, 100.0f } })
+        setPlain (processor, index, value);
+}
+
+void runScenario (benchmark::State& state, const std::function<void (QuaventaAudioProcessor&)>& configure)
+{
+    const auto blockSize = static_cast<int> (state.range (0));
+    QuaventaAudioProcessor processor;
+    configure (processor);
+    processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    std::mt19937 generator (1);
+    std::uniform_real_distribution<float> distribution (-0.5f, 0.5f);
+    juce::MidiBuffer midi;
+
+    for (auto _ : state)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < blockSize; ++n)
+                buffer.setSample (c, n, distribution (generator));
+
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    const auto samples = static_cast<double> (state.iterations()) * blockSize;
+    state.SetItemsProcessed (static_cast<int64_t> (samples));
+    // Seconds of audio per second of CPU time.
+    state.counters["realtime_x"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
+}
+} // namespace
+
+static void Defaults (benchmark::State& state)
+{
+    runScenario (state, [] (QuaventaAudioProcessor&) {});
+}
+
+static void BufferStageModulated (benchmark::State& state)
+{
+    runScenario (state, [] (QuaventaAudioProcessor& p) {
+        silenceStages (p);
+        setPlain (p, bufferRepeats, 8.0f);
+        setPlain (p, bufferSizeMod, 100.0f);
+        setPlain (p, bufferRepeatsMod, 100.0f);
+        setPlain (p, bufferSpeedRatioMod, 100.0f);
+    });
+}
+
+static void FilterStageModulated (benchmark::State& state)
+{
+    runScenario (state, [] (QuaventaAudioProcessor& p) {
+        silenceStages (p);
+        setPlain (p, filterType, 1.0f);
+        setPlain (p, filterCutoff, 2000.0f);
+        setPlain (p, filterCutoffMod, 100.0f);
+    });
+}
+
+static void DelayStageModulated (benchmark::State& state)
+{
+    runScenario (state, [] (QuaventaAudioProcessor& p) {
+        silenceStages (p);
+        setPlain (p, delayMix, 50.0f);
+        setPlain (p, delayTimeMod, 100.0f);
+    });
+}
+
+static void Heavy (benchmark::State& state)
+{
+    runScenario (state, heavy);
+}
+
+BENCHMARK (Defaults)->Arg (64)->Arg (512);
+BENCHMARK (BufferStageModulated)->Arg (64)->Arg (512);
+BENCHMARK (FilterStageModulated)->Arg (64)->Arg (512);
+BENCHMARK (DelayStageModulated)->Arg (64)->Arg (512);
+BENCHMARK (Heavy)->Arg (64)->Arg (512);
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
