@@ -9,6 +9,7 @@ void MultimodeFilter::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
     low = high = band = notch = bandSat = lowState = 0.0;
+    coefficientCutoff = -1.0;
 }
 
 MultimodeFilter::Outputs MultimodeFilter::process (float input, float cutoffHz, float q) noexcept
@@ -17,7 +18,14 @@ MultimodeFilter::Outputs MultimodeFilter::process (float input, float cutoffHz, 
     const double x = std::isfinite (input) ? static_cast<double> (input) : 0.0;
     const double fc = std::clamp (static_cast<double> (cutoffHz), 20.0, 20000.0);
     const double damping = 2.0 - std::clamp (static_cast<double> (q), 0.0, 2.0);
-    const double g = 2.0 * std::sin (3.141592653589793 * fc / (4.0 * sampleRate));
+    // The sine only changes with the cutoff; an unmodulated cutoff reuses it.
+    if (fc != coefficientCutoff)
+    {
+        coefficientCutoff = fc;
+        coefficient = 2.0 * std::sin (3.141592653589793 * fc / (4.0 * sampleRate));
+    }
+
+    const double g = coefficient;
 
     for (int subStep = 0; subStep < 4; ++subStep)
     {

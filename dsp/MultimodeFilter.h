@@ -40,5 +40,7 @@ private:
     double notch = 0.0;
     double bandSat = 0.0;
     double lowState = 0.0;
+    double coefficientCutoff = -1.0;
+    double coefficient = 0.0;
 };
 } // namespace quaventa

@@ -93,11 +93,19 @@ void SoundEngine::processChunk (float* const* channels, int numChannels, int off
                              ? chainOrderStages[static_cast<size_t> (settings.chainOrder)].data()
                              : nullptr;
     const auto channelCount = std::min (numChannels, maxChannels);
+    // The gain is only recomputed while the amp glides.
+    auto gainDb = ampDb[0];
+    auto gain = juce::Decibels::decibelsToGain (gainDb);
 
     for (int k = 0; k < numSamples; ++k)
     {
         delaySettings.mix = juce::jlimit (0.0f, 1.0f, delayMix[k]);
-        const auto gain = juce::Decibels::decibelsToGain (ampDb[k]);
+        if (ampDb[k] != gainDb)
+        {
+            gainDb = ampDb[k];
+            gain = juce::Decibels::decibelsToGain (gainDb);
+        }
+
         const auto wet = juce::jlimit (0.0f, 1.0f, dryWet[k]);
         const auto cutoff = cutoffIsModulated ? modulatedCutoff (settings.filterCutoffHz, filterLfo[k], settings.filterCutoffModDepth)
                                               : settings.filterCutoffHz;

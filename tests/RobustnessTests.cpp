@@ -1,0 +1,251 @@
+#include "../dsp/SoundEngine.h"
+#include "../presets/PresetOperations.h"
+#include "../processor/QuaventaAudioProcessor.h"
+#include "AllocationCounter.h"
+#include "Vst3Host.h"
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <random>
+
+using namespace quaventa;
+
+namespace
+{
+bool allFiniteAndBounded (const juce::AudioBuffer<float>& buffer, float bound)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int n = 0; n < buffer.getNumSamples(); ++n)
+            if (! std::isfinite (buffer.getSample (c, n)) || std::abs (buffer.getSample (c, n)) > bound)
+                return false;
+
+    return true;
+}
+
+/** Every stage active with long memories, so poisoned state would show. */
+EngineSettings busySettings (int chainOrder)
+{
+    EngineSettings settings;
+    settings.bufferSizeMs = 40.0f;
+    settings.bufferRepeats = 3;
+    settings.bufferSpeedRatio = 0.8f;
+    settings.filterType = static_cast<int> (FilterType::bandPass);
+    settings.filterCutoffHz = 900.0f;
+    settings.filterResonance = 0.9f;
+    settings.delayTimeMs = 50.0f;
+    settings.delayFeedback = 1.0f;
+    settings.delayMix = 0.5f;
+    settings.dryWet = 1.0f;
+    settings.chainOrder = chainOrder;
+    return settings;
+}
+} // namespace
+
+TEST (InputAbuse, OutputRecoversOnceBadInputStopsInEveryChainOrder)
+{
+    struct Abuse
+    {
+        const char* name;
+        float value;
+    };
+
+    const Abuse abuses[] = { { "NaN", std::numeric_limits<float>::quiet_NaN() },
+                             { "+infinity", std::numeric_limits<float>::infinity() },
+                             { "-infinity", -std::numeric_limits<float>::infinity() },
+                             { "denormal", std::numeric_limits<float>::denorm_min() },
+                             { "huge", 3.0e38f } };
+
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 256;
+    // The longest memory: the stutter's slice repeats and the delay's two-second line, which the
+    // guarded writes keep clean, so recovery must come within one block after the bad input.
+    for (int order = 0; order < numChainOrders; ++order)
+    {
+        for (const auto& abuse : abuses)
+        {
+            SoundEngine engine ({ 20.0f, 11000.0f, 1.0f, 0.5f });
+            const auto settings = busySettings (order);
+            engine.process (nullptr, 0, 0, settings, 120.0f);
+            engine.prepare (sampleRate, blockSize);
+
+            juce::AudioBuffer<float> buffer (2, blockSize);
+
+            for (int block = 0; block < 400; ++block)
+            {
+                const auto bad = block >= 10 && block < 20;
+
+                for (int c = 0; c < 2; ++c)
+                    for (int n = 0; n < blockSize; ++n)
+                        buffer.setSample (c, n, bad ? abuse.value : 0.3f * std::sin (0.05f * static_cast<float> (n + block * blockSize)));
+
+                engine.process (buffer.getArrayOfWritePointers(), 2, blockSize, settings, 120.0f);
+
+                if (block >= 21)
+                    ASSERT_TRUE (allFiniteAndBounded (buffer, 1.0f)) << abuse.name << ", order " << order << ", block " << block;
+            }
+        }
+    }
+}
+
+TEST (InputAbuse, ExtremeSignalsStayFiniteAndBounded)
+{
+    struct Signal
+    {
+        const char* name;
+        float (*sample) (int n);
+    };
+
+    const Signal signals[] = { { "silence", [] (int) { return 0.0f; } },
+                               { "DC", [] (int) { return 1.0f; } },
+                               { "full-scale square", [] (int n) { return (n / 37) % 2 == 0 ? 1.0f : -1.0f; } },
+                               { "denormals", [] (int n) { return (n % 2 == 0 ? 1.0f : -1.0f) * std::numeric_limits<float>::denorm_min(); } } };
+
+    for (int order = 0; order < numChainOrders; ++order)
+    {
+        for (const auto& signal : signals)
+        {
+            SoundEngine engine ({ 20.0f, 11000.0f, 1.0f, 0.5f });
+            auto settings = busySettings (order);
+            settings.ampDb = 6.0f;
+            settings.bufferSizeModDepth = settings.filterCutoffModDepth = settings.delayTimeModDepth = 1.0f;
+            engine.prepare (44100.0, 512);
+            juce::AudioBuffer<float> buffer (2, 512);
+
+            for (int block = 0; block < 200; ++block)
+            {
+                for (int c = 0; c < 2; ++c)
+                    for (int n = 0; n < 512; ++n)
+                        buffer.setSample (c, n, signal.sample (n + block * 512));
+
+                engine.process (buffer.getArrayOfWritePointers(), 2, 512, settings, 120.0f);
+                ASSERT_TRUE (allFiniteAndBounded (buffer, 1.0f)) << signal.name << ", order " << order << ", block " << block;
+            }
+        }
+    }
+}
+
+TEST (HostStress, RandomHostBehaviourNeverBreaksTheModule)
+{
+    auto plugin = Vst3Host::load();
+    ASSERT_NE (plugin, nullptr);
+    QuaventaAudioProcessor factory; // the bank, to load presets as host states
+
+    std::mt19937 generator (20261215);
+    const auto chance = [&generator] (int percent) { return static_cast<int> (generator() % 100) < percent; };
+    const auto pick = [&generator] (std::initializer_list<int> values) { return *(values.begin() + generator() % values.size()); };
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+
+    auto& parameters = plugin->getParameters();
+    juce::MemoryBlock emptyHostState;
+    plugin->getStateInformation (emptyHostState);
+
+    int blocksProcessed = 0;
+
+    for (int sequence = 0; sequence < 40; ++sequence)
+    {
+        const auto sampleRate = static_cast<double> (pick ({ 8000, 22050, 44100, 48000, 96000, 192000, 384000 }));
+        const auto preparedBlock = pick ({ 1, 16, 64, 333, 512, 2048, 8192 });
+        plugin->releaseResources();
+        plugin->setPlayConfigDetails (2, 2, sampleRate, preparedBlock);
+        plugin->prepareToPlay (sampleRate, preparedBlock);
+
+        for (int block = 0; block < 30; ++block)
+        {
+            // Automation to random and extreme values, including speed 0 and full modulation.
+            for (int i = 0; i < numParameters; ++i)
+                if (chance (20))
+                    parameters[i]->setValueNotifyingHost (chance (30) ? static_cast<float> (generator() % 2) : unit (generator));
+
+            if (chance (10))
+                parameters[bufferSpeedRatio]->setValueNotifyingHost (0.5f);
+
+            juce::MidiBuffer midi;
+
+            if (chance (10))
+                for (int e = 0; e < 20; ++e)
+                    midi.addEvent (juce::MidiMessage::controllerEvent (1 + e % 16, 85, 127), e);
+
+            if (chance (5))
+            {
+                const auto preset = static_cast<int> (generator() % static_cast<unsigned> (factory.factoryPresets.size()));
+                juce::MemoryBlock block;
+                juce::AudioProcessor::copyXmlToBinary (*factory.factoryPresets.getPreset (preset), block);
+                const auto hostState = Vst3Host::hostStateWith (emptyHostState, block);
+                plugin->setStateInformation (hostState.getData(), static_cast<int> (hostState.getSize()));
+            }
+
+            if (chance (5))
+            {
+                juce::MemoryBlock saved;
+                plugin->getStateInformation (saved);
+                plugin->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+            }
+
+            // Over-long blocks break the VST3 contract (JUCE's VST3 layer corrupts memory on them);
+            // the in-process test below covers them.
+            const auto numSamples = chance (10) ? 0 : (chance (15) ? preparedBlock : 1 + static_cast<int> (generator() % static_cast<unsigned> (preparedBlock)));
+            juce::AudioBuffer<float> buffer (2, numSamples);
+
+            for (int c = 0; c < 2; ++c)
+                for (int n = 0; n < numSamples; ++n)
+                    buffer.setSample (c, n, chance (1) ? 1.0f : unit (generator) * 2.0f - 1.0f);
+
+            plugin->processBlock (buffer, midi);
+            ++blocksProcessed;
+            ASSERT_TRUE (allFiniteAndBounded (buffer, 1.0f)) << "sequence " << sequence << ", block " << block
+                                                              << " at " << sampleRate << " Hz, " << numSamples << " samples";
+        }
+    }
+
+    // After all that the state still round-trips into a fresh instance.
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+    auto fresh = Vst3Host::load();
+    ASSERT_NE (fresh, nullptr);
+    fresh->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+
+    juce::MemoryBlock resaved;
+    fresh->getStateInformation (resaved);
+    const auto pluginState = Vst3Host::pluginStateIn (saved);
+    const auto restoredState = Vst3Host::pluginStateIn (resaved);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (pluginState.getData(), static_cast<int> (pluginState.getSize()));
+    const auto restoredXml = juce::AudioProcessor::getXmlFromBinary (restoredState.getData(), static_cast<int> (restoredState.getSize()));
+    ASSERT_NE (xml, nullptr);
+    ASSERT_NE (restoredXml, nullptr);
+    EXPECT_TRUE (restoredXml->isEquivalentTo (xml.get(), false));
+
+    EXPECT_EQ (blocksProcessed, 40 * 30);
+}
+
+TEST (HostStress, InProcessExtremesAllocateNothingAndStayBounded)
+{
+    QuaventaAudioProcessor processor;
+    std::mt19937 generator (7);
+    juce::MidiBuffer storm;
+
+    for (int e = 0; e < 64; ++e)
+        storm.addEvent (juce::MidiMessage::controllerEvent (1, 85, 65 + e % 63), e);
+
+    processor.prepareToPlay (96000.0, 1024);
+    juce::AudioBuffer<float> warmUp (2, 1024);
+    processor.processBlock (warmUp, storm);
+
+    for (int round = 0; round < 100; ++round)
+    {
+        const auto numSamples = static_cast<int> (generator() % 4096);
+        juce::AudioBuffer<float> buffer (2, numSamples);
+
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < numSamples; ++n)
+                buffer.setSample (c, n, (n / 29) % 2 == 0 ? 1.0f : -1.0f);
+
+        for (int i = 0; i < numParameters; ++i)
+            processor.getParameters()[i]->setValueNotifyingHost (static_cast<float> (generator() % 2));
+
+        juce::MidiBuffer none;
+        AllocationCounter counter;
+        processor.processBlock (buffer, round % 3 == 0 ? storm : none);
+        ASSERT_EQ (counter.getCount(), 0u) << "round " << round;
+        ASSERT_TRUE (allFiniteAndBounded (buffer, 1.0f)) << "round " << round;
+    }
+}
