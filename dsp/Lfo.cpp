@@ -19,11 +19,19 @@ namespace
 
 Lfo::Lfo()
 {
-    oscillators[sineShape].initialise ([] (float x) { return std::sin (x); }, tablePoints);
-    oscillators[squareShape].initialise ([] (float x) { return x < 0.0f ? -1.0f : 1.0f; }, tablePoints);
+    oscillators[sineShape].initialise ([] (float x)
+                                       { return std::sin (x); },
+                                       tablePoints);
+    oscillators[squareShape].initialise ([] (float x)
+                                         { return x < 0.0f ? -1.0f : 1.0f; },
+                                         tablePoints);
     oscillators[triangleShape].initialise (triangleAt, tablePoints);
-    oscillators[sawUpShape].initialise ([] (float x) { return x / pi; }, tablePoints);
-    oscillators[sawDownShape].initialise ([] (float x) { return -x / pi; }, tablePoints);
+    oscillators[sawUpShape].initialise ([] (float x)
+                                        { return x / pi; },
+                                        tablePoints);
+    oscillators[sawDownShape].initialise ([] (float x)
+                                          { return -x / pi; },
+                                          tablePoints);
     random.setSeedRandomly();
 }
 
@@ -88,11 +96,21 @@ float Lfo::nextSample (int wave) noexcept
 
     switch (static_cast<LfoWave> (wave))
     {
-        case LfoWave::sine: value = outputs[sineShape]; break;
-        case LfoWave::square: value = outputs[squareShape]; break;
-        case LfoWave::sawUp: value = sawUp; break;
-        case LfoWave::sawDown: value = outputs[sawDownShape]; break;
-        case LfoWave::triangle: value = outputs[triangleShape]; break;
+        case LfoWave::sine:
+            value = outputs[sineShape];
+            break;
+        case LfoWave::square:
+            value = outputs[squareShape];
+            break;
+        case LfoWave::sawUp:
+            value = sawUp;
+            break;
+        case LfoWave::sawDown:
+            value = outputs[sawDownShape];
+            break;
+        case LfoWave::triangle:
+            value = outputs[triangleShape];
+            break;
         case LfoWave::sampleAndHold:
         case LfoWave::smoothRandom:
             if (previousSaw > sawUp)

@@ -50,11 +50,16 @@ float MultimodeFilter::processSample (float input, float cutoffHz, float resonan
 
     switch (type)
     {
-        case FilterType::lowPass: return static_cast<float> (outputs.low);
-        case FilterType::highPass: return static_cast<float> (outputs.high);
-        case FilterType::bandPass: return static_cast<float> (outputs.band);
-        case FilterType::notch: return static_cast<float> (outputs.notch);
-        case FilterType::off: break;
+        case FilterType::lowPass:
+            return static_cast<float> (outputs.low);
+        case FilterType::highPass:
+            return static_cast<float> (outputs.high);
+        case FilterType::bandPass:
+            return static_cast<float> (outputs.band);
+        case FilterType::notch:
+            return static_cast<float> (outputs.notch);
+        case FilterType::off:
+            break;
     }
 
     return input;

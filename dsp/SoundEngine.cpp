@@ -120,9 +120,15 @@ void SoundEngine::processChunk (float* const* channels, int numChannels, int off
             {
                 switch (stages[s])
                 {
-                    case Stage::buffer: processed = stutters[static_cast<size_t> (c)].process (processed, bufferLfo[k]); break;
-                    case Stage::filter: processed = filters[static_cast<size_t> (c)].processSample (processed, cutoff, settings.filterResonance, filterType); break;
-                    case Stage::delay: processed = delays[static_cast<size_t> (c)].process (processed, delaySettings, delayLfo[k]); break;
+                    case Stage::buffer:
+                        processed = stutters[static_cast<size_t> (c)].process (processed, bufferLfo[k]);
+                        break;
+                    case Stage::filter:
+                        processed = filters[static_cast<size_t> (c)].processSample (processed, cutoff, settings.filterResonance, filterType);
+                        break;
+                    case Stage::delay:
+                        processed = delays[static_cast<size_t> (c)].process (processed, delaySettings, delayLfo[k]);
+                        break;
                 }
             }
 

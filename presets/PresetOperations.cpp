@@ -14,7 +14,7 @@ juce::StringArray PresetOperations::getUserPresetNames() const
     juce::StringArray names;
 
     for (const auto& file : processor.presetsDirectory.findChildFiles (juce::File::findFiles, false,
-                                                                        "*." + processor.presetFileExtension))
+                                                                       "*." + processor.presetFileExtension))
         names.add (file.getFileNameWithoutExtension());
 
     names.sortNatural();

@@ -115,11 +115,16 @@ const juce::StringArray& QuaventaAudioProcessor::choiceLabels (quaventa::ChoiceL
 {
     switch (list)
     {
-        case quaventa::ChoiceList::waves: return waveNames;
-        case quaventa::ChoiceList::syncedRates: return syncedRateNames;
-        case quaventa::ChoiceList::filterTypes: return filterTypeNames;
-        case quaventa::ChoiceList::chainOrders: return chainOrderNames;
-        case quaventa::ChoiceList::none: break;
+        case quaventa::ChoiceList::waves:
+            return waveNames;
+        case quaventa::ChoiceList::syncedRates:
+            return syncedRateNames;
+        case quaventa::ChoiceList::filterTypes:
+            return filterTypeNames;
+        case quaventa::ChoiceList::chainOrders:
+            return chainOrderNames;
+        case quaventa::ChoiceList::none:
+            break;
     }
 
     static const juce::StringArray empty;
@@ -185,9 +190,12 @@ float QuaventaAudioProcessor::readParameter (int index) const noexcept
 quaventa::EngineSettings QuaventaAudioProcessor::readEngineSettings() const noexcept
 {
     using namespace quaventa;
-    const auto value = [this] (ParameterIndex index) { return readParameter (index); };
-    const auto nearestInt = [this] (ParameterIndex index) { return juce::roundToInt (readParameter (index)); };
-    const auto percent = [this] (ParameterIndex index) { return readParameter (index) * 0.01f; };
+    const auto value = [this] (ParameterIndex index)
+    { return readParameter (index); };
+    const auto nearestInt = [this] (ParameterIndex index)
+    { return juce::roundToInt (readParameter (index)); };
+    const auto percent = [this] (ParameterIndex index)
+    { return readParameter (index) * 0.01f; };
 
     EngineSettings settings;
     settings.bufferSizeMs = value (bufferSize);

@@ -258,7 +258,8 @@ TEST (MultimodeFilter, SineLevelsFollowTheResponseShape)
 {
     constexpr double sampleRate = 48000.0;
 
-    const auto levelOf = [] (FilterType type, float frequency, float cutoff, float resonance) {
+    const auto levelOf = [] (FilterType type, float frequency, float cutoff, float resonance)
+    {
         MultimodeFilter filter;
         filter.prepare (sampleRate);
         std::vector<float> output;
@@ -376,7 +377,8 @@ TEST_F (DelayFixture, FullModulationReachesOneSampleAndTheWholeBuffer)
     impulse[50000] = 0.5f;
     output = run (impulse, 1.0f);
     const auto peak = std::max_element (output.begin() + 50001, output.end(),
-                                        [] (float a, float b) { return std::abs (a) < std::abs (b); });
+                                        [] (float a, float b)
+                                        { return std::abs (a) < std::abs (b); });
     EXPECT_NEAR (static_cast<double> (peak - output.begin() - 50000), 88200.0, 4.0);
     EXPECT_GT (std::abs (*peak), 0.2f);
 }
@@ -445,14 +447,19 @@ TEST (Lfo, PeriodicWavesStartAtTheCycleStartAndFollowTheirShapes)
     };
 
     const Case cases[] = {
-        { LfoWave::sine, 0.0f, [] (double x) { return std::sin (x); } },
-        { LfoWave::square, -1.0f, [] (double x) { return x < 0.0 ? -1.0 : 1.0; } },
-        { LfoWave::sawUp, -1.0f, [] (double x) { return x / M_PI; } },
-        { LfoWave::sawDown, 1.0f, [] (double x) { return -x / M_PI; } },
-        { LfoWave::triangle, -1.0f, [] (double x) {
-             const auto t = (x + M_PI) / (2.0 * M_PI);
-             return t < 0.5 ? 4.0 * t - 1.0 : 3.0 - 4.0 * t;
-         } },
+        { LfoWave::sine, 0.0f, [] (double x)
+          { return std::sin (x); } },
+        { LfoWave::square, -1.0f, [] (double x)
+          { return x < 0.0 ? -1.0 : 1.0; } },
+        { LfoWave::sawUp, -1.0f, [] (double x)
+          { return x / M_PI; } },
+        { LfoWave::sawDown, 1.0f, [] (double x)
+          { return -x / M_PI; } },
+        { LfoWave::triangle, -1.0f, [] (double x)
+          {
+              const auto t = (x + M_PI) / (2.0 * M_PI);
+              return t < 0.5 ? 4.0 * t - 1.0 : 3.0 - 4.0 * t;
+          } },
     };
 
     constexpr float sampleRate = 1000.0f;

@@ -95,10 +95,14 @@ TEST (InputAbuse, ExtremeSignalsStayFiniteAndBounded)
         float (*sample) (int n);
     };
 
-    const Signal signals[] = { { "silence", [] (int) { return 0.0f; } },
-                               { "DC", [] (int) { return 1.0f; } },
-                               { "full-scale square", [] (int n) { return (n / 37) % 2 == 0 ? 1.0f : -1.0f; } },
-                               { "denormals", [] (int n) { return (n % 2 == 0 ? 1.0f : -1.0f) * std::numeric_limits<float>::denorm_min(); } } };
+    const Signal signals[] = { { "silence", [] (int)
+                                 { return 0.0f; } },
+                               { "DC", [] (int)
+                                 { return 1.0f; } },
+                               { "full-scale square", [] (int n)
+                                 { return (n / 37) % 2 == 0 ? 1.0f : -1.0f; } },
+                               { "denormals", [] (int n)
+                                 { return (n % 2 == 0 ? 1.0f : -1.0f) * std::numeric_limits<float>::denorm_min(); } } };
 
     for (int order = 0; order < numChainOrders; ++order)
     {
@@ -131,8 +135,10 @@ TEST (HostStress, RandomHostBehaviourNeverBreaksTheModule)
     QuaventaAudioProcessor factory; // the bank, to load presets as host states
 
     std::mt19937 generator (20261215);
-    const auto chance = [&generator] (int percent) { return static_cast<int> (generator() % 100) < percent; };
-    const auto pick = [&generator] (std::initializer_list<int> values) { return *(values.begin() + generator() % values.size()); };
+    const auto chance = [&generator] (int percent)
+    { return static_cast<int> (generator() % 100) < percent; };
+    const auto pick = [&generator] (std::initializer_list<int> values)
+    { return *(values.begin() + generator() % values.size()); };
     std::uniform_real_distribution<float> unit (0.0f, 1.0f);
 
     auto& parameters = plugin->getParameters();
@@ -193,7 +199,7 @@ TEST (HostStress, RandomHostBehaviourNeverBreaksTheModule)
             plugin->processBlock (buffer, midi);
             ++blocksProcessed;
             ASSERT_TRUE (allFiniteAndBounded (buffer, 1.0f)) << "sequence " << sequence << ", block " << block
-                                                              << " at " << sampleRate << " Hz, " << numSamples << " samples";
+                                                             << " at " << sampleRate << " Hz, " << numSamples << " samples";
         }
     }
 

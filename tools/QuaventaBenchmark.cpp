@@ -28,11 +28,7 @@ void silenceStages (QuaventaAudioProcessor& processor)
 void heavy (QuaventaAudioProcessor& processor)
 {
     for (auto [index, value] : std::initializer_list<std::pair<int, float>> {
-             { bufferSize, 120.0f }, { bufferRepeats, 6.0f }, { bufferSpeedRatio, -1.3f }, { bufferSizeMod, 100.0f },
-             { bufferRepeatsMod, 100.0f }, { bufferSpeedRatioMod, 100.0f }, { lfo1Wave, 4.0f }, { lfo1Rate, 3.0f },
-             { filterType, 3.0f }, { filterCutoff, 1200.0f }, { filterResonance, 95.0f }, { filterCutoffMod, 100.0f },
-             { lfo2Wave, 6.0f }, { delayTime, 230.0f }, { delayFeed, 90.0f }, { delayMix, 60.0f }, { delayTimeMod, 100.0f },
-             { lfo3Wave, 5.0f }, { amp, 6.0f }, { dryWet, 100.0f } })
+             { bufferSize, 120.0f }, { bufferRepeats, 6.0f }, { bufferSpeedRatio, -1.3f }, { bufferSizeMod, 100.0f }, { bufferRepeatsMod, 100.0f }, { bufferSpeedRatioMod, 100.0f }, { lfo1Wave, 4.0f }, { lfo1Rate, 3.0f }, { filterType, 3.0f }, { filterCutoff, 1200.0f }, { filterResonance, 95.0f }, { filterCutoffMod, 100.0f }, { lfo2Wave, 6.0f }, { delayTime, 230.0f }, { delayFeed, 90.0f }, { delayMix, 60.0f }, { delayTimeMod, 100.0f }, { lfo3Wave, 5.0f }, { amp, 6.0f }, { dryWet, 100.0f } })
         setPlain (processor, index, value);
 }
 
@@ -73,32 +69,32 @@ static void Defaults (benchmark::State& state)
 
 static void BufferStageModulated (benchmark::State& state)
 {
-    runScenario (state, [] (QuaventaAudioProcessor& p) {
+    runScenario (state, [] (QuaventaAudioProcessor& p)
+                 {
         silenceStages (p);
         setPlain (p, bufferRepeats, 8.0f);
         setPlain (p, bufferSizeMod, 100.0f);
         setPlain (p, bufferRepeatsMod, 100.0f);
-        setPlain (p, bufferSpeedRatioMod, 100.0f);
-    });
+        setPlain (p, bufferSpeedRatioMod, 100.0f); });
 }
 
 static void FilterStageModulated (benchmark::State& state)
 {
-    runScenario (state, [] (QuaventaAudioProcessor& p) {
+    runScenario (state, [] (QuaventaAudioProcessor& p)
+                 {
         silenceStages (p);
         setPlain (p, filterType, 1.0f);
         setPlain (p, filterCutoff, 2000.0f);
-        setPlain (p, filterCutoffMod, 100.0f);
-    });
+        setPlain (p, filterCutoffMod, 100.0f); });
 }
 
 static void DelayStageModulated (benchmark::State& state)
 {
-    runScenario (state, [] (QuaventaAudioProcessor& p) {
+    runScenario (state, [] (QuaventaAudioProcessor& p)
+                 {
         silenceStages (p);
         setPlain (p, delayMix, 50.0f);
-        setPlain (p, delayTimeMod, 100.0f);
-    });
+        setPlain (p, delayTimeMod, 100.0f); });
 }
 
 static void Heavy (benchmark::State& state)
