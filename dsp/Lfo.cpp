@@ -19,34 +19,28 @@ namespace
 
 Lfo::Lfo()
 {
-    oscillators[sineShape].initialise ([] (float x)
-                                       { return std::sin (x); },
-                                       tablePoints);
-    oscillators[squareShape].initialise ([] (float x)
-                                         { return x < 0.0f ? -1.0f : 1.0f; },
-                                         tablePoints);
-    oscillators[triangleShape].initialise (triangleAt, tablePoints);
-    oscillators[sawUpShape].initialise ([] (float x)
-                                        { return x / pi; },
-                                        tablePoints);
-    oscillators[sawDownShape].initialise ([] (float x)
-                                          { return -x / pi; },
-                                          tablePoints);
+    const auto initialise = [this] (Shape shape, std::function<float (float)> function)
+    {
+        shapes[shape].initialise (std::move (function), -pi, pi, tablePoints);
+    };
+
+    initialise (sineShape, [] (float x)
+                { return std::sin (x); });
+    initialise (squareShape, [] (float x)
+                { return x < 0.0f ? -1.0f : 1.0f; });
+    initialise (triangleShape, triangleAt);
+    initialise (sawUpShape, [] (float x)
+                { return x / pi; });
+    initialise (sawDownShape, [] (float x)
+                { return -x / pi; });
     random.setSeedRandomly();
 }
 
 void Lfo::prepare (float newSampleRate)
 {
-    for (auto& oscillator : oscillators)
-        oscillator.prepare ({ newSampleRate, 512, 1 });
-
     sampleRate = newSampleRate;
     smoothValue = heldValue;
-
-    for (auto& oscillator : oscillators)
-        oscillator.reset();
-
-    outputs.fill (0.0f);
+    phase.reset();
     glideCounter = 0;
     previousSaw = 1.0f;
 }
@@ -72,9 +66,7 @@ float Lfo::frequencyFor (const LfoSettings& settings, float bpm) const noexcept
 void Lfo::renderBlock (const LfoSettings& settings, float bpm, float* destination, int numSamples) noexcept
 {
     const auto frequency = frequencyFor (settings, bpm);
-
-    for (auto& oscillator : oscillators)
-        oscillator.setFrequency (frequency, true);
+    phaseIncrement = juce::MathConstants<float>::twoPi * frequency / sampleRate;
 
     // The glide spans frequency x sampleRate samples (a product, not a quotient).
     const auto glideSamples = static_cast<double> (frequency) * static_cast<double> (sampleRate);
@@ -88,54 +80,52 @@ void Lfo::renderBlock (const LfoSettings& settings, float bpm, float* destinatio
 
 float Lfo::nextSample (int wave) noexcept
 {
-    for (size_t shape = 0; shape < numShapes; ++shape)
-        outputs[shape] = oscillators[shape].processSample (0.0f);
+    // The shapes are read at x = phase - pi, so every cycle starts at x = -pi.
+    const auto x = phase.advance (phaseIncrement) - pi;
+    const auto sawUp = shapes[sawUpShape](x);
 
-    const auto sawUp = outputs[sawUpShape];
-    float value = 0.0f;
+    if (wave >= static_cast<int> (LfoWave::sampleAndHold))
+        drawOnNewCycle (sawUp);
 
-    switch (static_cast<LfoWave> (wave))
-    {
-        case LfoWave::sine:
-            value = outputs[sineShape];
-            break;
-        case LfoWave::square:
-            value = outputs[squareShape];
-            break;
-        case LfoWave::sawUp:
-            value = sawUp;
-            break;
-        case LfoWave::sawDown:
-            value = outputs[sawDownShape];
-            break;
-        case LfoWave::triangle:
-            value = outputs[triangleShape];
-            break;
-        case LfoWave::sampleAndHold:
-        case LfoWave::smoothRandom:
-            if (previousSaw > sawUp)
-            {
-                heldValue = 2.0f * random.nextFloat() - 1.0f;
-                // A stopped LFO (no glide) must not store an infinite step for later.
-                glideStep = glideLength > 0 ? (heldValue - smoothValue) / static_cast<float> (glideLength) : 0.0f;
-                glideCounter = 0;
-            }
-            break;
-    }
-
+    // The glide runs whatever the wave, and takes its first step on the sample of a new value.
     if (glideCounter < glideLength)
         smoothValue = juce::jlimit (-1.0f, 1.0f, smoothValue + glideStep);
-
-    if (wave == static_cast<int> (LfoWave::sampleAndHold))
-        value = heldValue;
-    else if (wave == static_cast<int> (LfoWave::smoothRandom))
-        value = smoothValue;
 
     previousSaw = sawUp;
 
     if (glideCounter < std::numeric_limits<int>::max())
         ++glideCounter;
 
-    return juce::jlimit (-1.0f, 1.0f, value);
+    switch (static_cast<LfoWave> (wave))
+    {
+        case LfoWave::sine:
+            return shapes[sineShape](x);
+        case LfoWave::square:
+            return shapes[squareShape](x);
+        case LfoWave::sawUp:
+            return sawUp;
+        case LfoWave::sawDown:
+            return shapes[sawDownShape](x);
+        case LfoWave::triangle:
+            return shapes[triangleShape](x);
+        case LfoWave::sampleAndHold:
+            return heldValue;
+        case LfoWave::smoothRandom:
+            break;
+    }
+
+    return smoothValue;
+}
+
+void Lfo::drawOnNewCycle (float sawUp) noexcept
+{
+    // A falling saw means a new cycle has begun.
+    if (previousSaw <= sawUp)
+        return;
+
+    heldValue = 2.0f * random.nextFloat() - 1.0f;
+    // A stopped LFO (no glide) must not store an infinite step for later.
+    glideStep = glideLength > 0 ? (heldValue - smoothValue) / static_cast<float> (glideLength) : 0.0f;
+    glideCounter = 0;
 }
 } // namespace quaventa

@@ -33,7 +33,8 @@ inline constexpr std::array<float, 23> syncedRateBeats {
 };
 
 /** Low-frequency oscillator with five table-driven periodic shapes and two random waves.
-    All shapes run every sample so a wave change keeps the phase. */
+    All shapes share one running phase, so a wave change keeps the phase; only the shapes a
+    sample needs are looked up. */
 class Lfo
 {
 public:
@@ -59,9 +60,11 @@ private:
     };
 
     float nextSample (int wave) noexcept;
+    void drawOnNewCycle (float sawUp) noexcept;
 
-    std::array<juce::dsp::Oscillator<float>, numShapes> oscillators;
-    std::array<float, numShapes> outputs {};
+    std::array<juce::dsp::LookupTableTransform<float>, numShapes> shapes;
+    juce::dsp::Phase<float> phase;
+    float phaseIncrement = 0.0f;
     float previousSaw = 1.0f;
     juce::Random random;
     float sampleRate = 44100.0f;
