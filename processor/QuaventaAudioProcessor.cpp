@@ -1,5 +1,6 @@
 #include "QuaventaAudioProcessor.h"
 
+#include "../editor/QuaventaAudioProcessorEditor.h"
 #include <cmath>
 
 namespace
@@ -281,7 +282,7 @@ void QuaventaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 double QuaventaAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool QuaventaAudioProcessor::acceptsMidi() const { return true; }
 bool QuaventaAudioProcessor::producesMidi() const { return false; }
-juce::AudioProcessorEditor* QuaventaAudioProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
+juce::AudioProcessorEditor* QuaventaAudioProcessor::createEditor() { return new QuaventaAudioProcessorEditor (*this); }
 bool QuaventaAudioProcessor::hasEditor() const { return true; }
 int QuaventaAudioProcessor::getNumPrograms() { return 0; }
 int QuaventaAudioProcessor::getCurrentProgram() { return 0; }

@@ -1,0 +1,211 @@
+#include "FooterComponent.h"
+
+#include "../processor/QuaventaAudioProcessor.h"
+#include "BinaryData.h"
+
+namespace
+{
+const auto footerColour = juce::Colour (0xff191919);
+
+std::unique_ptr<juce::Drawable> createIcon (const char* data, int size)
+{
+    return juce::Drawable::createFromImageData (data, static_cast<size_t> (size));
+}
+
+int showMenuAttachedTo (juce::PopupMenu& menu, juce::Component& button, juce::LookAndFeel& lookAndFeel, int columns)
+{
+    menu.setLookAndFeel (&lookAndFeel);
+    return menu.showAt (&button, 1, 40, columns, 16);
+}
+} // namespace
+
+FooterComponent::FooterComponent (QuaventaAudioProcessor& processorToUse)
+    : prevButton (createIcon (BinaryData::Icon_Prev_svg, BinaryData::Icon_Prev_svgSize),
+                  createIcon (BinaryData::Icon_Prev_svg, BinaryData::Icon_Prev_svgSize))
+    , nextButton (createIcon (BinaryData::Icon_Next_svg, BinaryData::Icon_Next_svgSize),
+                  createIcon (BinaryData::Icon_Next_svg, BinaryData::Icon_Next_svgSize))
+    , configButton (createIcon (BinaryData::Icon_Config_svg, BinaryData::Icon_Config_svgSize),
+                    createIcon (BinaryData::Icon_Config_svg, BinaryData::Icon_Config_svgSize))
+    , randomButton (createIcon (BinaryData::Icon_Random_svg, BinaryData::Icon_Random_svgSize),
+                    createIcon (BinaryData::Icon_Random_svg, BinaryData::Icon_Random_svgSize))
+    , processor (processorToUse)
+    , presets (processorToUse)
+{
+    chooseSaveFile = [this]
+    { return askForSaveFile(); };
+    reportSaveFailure = [this] (const juce::File& file)
+    { showSaveFailure (file); };
+    revealFile = [] (const juce::File& file)
+    { file.revealToUser(); };
+
+    presetButton = std::make_unique<juce::TextButton> (juce::String());
+    addAndMakeVisible (*presetButton);
+    presetButton->onClick = [this]
+    { showPresetMenu(); };
+
+    addAndMakeVisible (prevButton);
+    prevButton.onClick = [this]
+    { presets.selectPreviousPreset(); };
+    addAndMakeVisible (nextButton);
+    nextButton.onClick = [this]
+    { presets.selectNextPreset(); };
+    addAndMakeVisible (configButton);
+    configButton.onClick = [this]
+    { showConfigMenu(); };
+
+    randomButton.onClick = [this]
+    { presets.randomiseParameters (random); };
+    randomButton.setTooltip ("Randomize");
+    addAndMakeVisible (randomButton);
+
+    productLogo = createIcon (BinaryData::Quaventa_2021_svg, BinaryData::Quaventa_2021_svgSize);
+    addAndMakeVisible (*productLogo);
+    makerLogo = createIcon (BinaryData::OB_Vector_svg, BinaryData::OB_Vector_svgSize);
+    addAndMakeVisible (*makerLogo);
+}
+
+void FooterComponent::paint (juce::Graphics& g) { g.fillAll (footerColour); }
+
+void FooterComponent::resized()
+{
+    using Track = juce::Grid::TrackInfo;
+    using juce::operator""_fr;
+
+    juce::Grid grid;
+    grid.justifyItems = juce::Grid::JustifyItems::center;
+    grid.alignItems = juce::Grid::AlignItems::center;
+    grid.templateRows = { Track (1_fr), Track (2_fr), Track (1_fr) };
+    grid.templateColumns = { Track (5_fr), Track (2_fr), Track (1_fr), Track (4_fr), Track (1_fr), Track (2_fr), Track (5_fr) };
+    grid.templateAreas = { "b1 b1 b1 b1 b1 b1 b1", "quaventaLogo random prev presets next config obLogo", "b2 b2 b2 b2 b2 b2 b2" };
+    grid.items = {
+        juce::GridItem (configButton).withArea ("config").withSize (24.0f, 24.0f),
+        juce::GridItem (prevButton).withArea ("prev").withSize (24.0f, 24.0f),
+        juce::GridItem (*presetButton).withArea ("presets").withHeight (24.0f),
+        juce::GridItem (nextButton).withArea ("next").withSize (24.0f, 24.0f),
+        juce::GridItem (randomButton).withArea ("random").withSize (24.0f, 24.0f),
+    };
+    grid.performLayout (getLocalBounds());
+
+    const auto bounds = getLocalBounds().toFloat();
+    productLogo->setTransformToFit (bounds.withRight (static_cast<float> (randomButton.getX())).withSizeKeepingCentre (200.0f, 22.0f),
+                                    juce::RectanglePlacement::centred);
+    makerLogo->setTransformToFit (bounds.withLeft (static_cast<float> (configButton.getRight())).withSizeKeepingCentre (200.0f, 28.0f),
+                                  juce::RectanglePlacement::centred);
+}
+
+juce::PopupMenu FooterComponent::createPresetMenu (const juce::StringArray& userPresetNames) const
+{
+    const auto current = processor.getPresetName();
+    const auto& factoryNames = processor.factoryPresets.presetNames;
+
+    juce::PopupMenu factoryMenu;
+
+    for (int i = 0; i < factoryNames.size(); ++i)
+        factoryMenu.addItem (i + 1, factoryNames[i], true, factoryNames[i] == current);
+
+    juce::PopupMenu userMenu;
+
+    for (int i = 0; i < userPresetNames.size(); ++i)
+        userMenu.addItem (factoryNames.size() + 1 + i, userPresetNames[i], true, userPresetNames[i] == current);
+
+    juce::PopupMenu menu;
+    menu.addItem (savePresetItemId, "SAVE PRESET...");
+    menu.addSeparator();
+    menu.addSubMenu ("FACTORY", factoryMenu);
+    menu.addSubMenu ("USER", userMenu);
+    return menu;
+}
+
+void FooterComponent::applyPresetMenuChoice (int itemId, const juce::StringArray& userPresetNames)
+{
+    const auto factoryCount = processor.factoryPresets.presetNames.size();
+
+    if (itemId == savePresetItemId)
+        showSavePresetDialog();
+    else if (itemId >= 1 && itemId <= factoryCount)
+        presets.loadFactoryPreset (itemId - 1);
+    else if (itemId > factoryCount)
+        presets.loadUserPreset (userPresetNames, itemId - factoryCount - 1);
+}
+
+juce::Value FooterComponent::getChainOrderValue() const
+{
+    return processor.apvts.getParameterAsValue (processor.parameterIds[quaventa::chainOrder]);
+}
+
+juce::PopupMenu FooterComponent::createConfigMenu() const
+{
+    const auto chainOrder = static_cast<int> (getChainOrderValue().getValue());
+
+    juce::PopupMenu signalPathMenu;
+
+    for (int i = 0; i < processor.chainOrderNames.size(); ++i)
+        signalPathMenu.addItem (i + 1, processor.chainOrderNames[i], true, i == chainOrder);
+
+    juce::PopupMenu menu;
+    menu.addSubMenu ("SIGNAL PATH", signalPathMenu);
+    menu.addItem (initialiseItemId, "INITIALIZE");
+    menu.addItem (showPreferencesItemId, "SHOW PREFERENCES FILE");
+    menu.addItem (openPresetsDirectoryItemId, "OPEN PRESETS DIRECTORY");
+    menu.addItem (versionItemId, juce::String ("Orbistane Quaventa version ") + QUAVENTA_VERSION_STRING, false);
+    return menu;
+}
+
+void FooterComponent::applyConfigMenuChoice (int itemId)
+{
+    switch (itemId)
+    {
+        case initialiseItemId:
+            presets.initialisePreset();
+            break;
+        case showPreferencesItemId:
+            if (processor.preferences != nullptr)
+                revealFile (processor.preferences->getFile());
+            break;
+        case openPresetsDirectoryItemId:
+            revealFile (processor.presetsDirectory);
+            break;
+        default:
+            if (itemId >= 1 && itemId <= processor.chainOrderNames.size())
+                getChainOrderValue().setValue (itemId - 1);
+            break;
+    }
+}
+
+void FooterComponent::showPresetMenu()
+{
+    const auto userPresetNames = presets.getUserPresetNames();
+    auto menu = createPresetMenu (userPresetNames);
+    applyPresetMenuChoice (showMenuAttachedTo (menu, *presetButton, getLookAndFeel(), 4), userPresetNames);
+}
+
+void FooterComponent::showConfigMenu()
+{
+    auto menu = createConfigMenu();
+    applyConfigMenuChoice (showMenuAttachedTo (menu, configButton, getLookAndFeel(), 1));
+}
+
+void FooterComponent::showSavePresetDialog()
+{
+    const auto chosen = chooseSaveFile();
+
+    if (chosen == juce::File())
+        return;
+
+    const auto file = chosen.withFileExtension (processor.presetFileExtension);
+
+    if (! processor.savePresetToFile (file))
+        reportSaveFailure (file);
+}
+
+juce::File FooterComponent::askForSaveFile() const
+{
+    juce::FileChooser chooser ("Save Preset to File", processor.presetsDirectory, "*." + processor.presetFileExtension, true);
+    return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
+}
+
+void FooterComponent::showSaveFailure (const juce::File& file)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Preset Not Saved",
+                                            "The preset could not be saved to " + file.getFullPathName() + ".", {}, this);
+}

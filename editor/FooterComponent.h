@@ -1,0 +1,73 @@
+#pragma once
+
+#include "../presets/PresetOperations.h"
+#include "../zant/gui/IconButtonControl.h"
+#include <functional>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class QuaventaAudioProcessor;
+
+/** The strip across the bottom of the window: logos, randomize, previous and next preset, the
+    current preset's name (which opens the preset menu) and the configuration menu.
+
+    What each menu contains is built apart from showing it, and the chosen item is applied by its
+    ID, so both can be used without running a menu. */
+class FooterComponent : public juce::Component
+{
+public:
+    explicit FooterComponent (QuaventaAudioProcessor&);
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    /** Menu items that are not presets or signal paths; the JUCE menu needs an ID to choose them. */
+    enum CommandItemIds
+    {
+        versionItemId = -1,
+        savePresetItemId = -2,
+        initialiseItemId = -3,
+        showPreferencesItemId = -4,
+        openPresetsDirectoryItemId = -5
+    };
+
+    /** "SAVE PRESET...", then the "FACTORY" presets with IDs 1 to N and the "USER" presets after
+        them; the current preset carries a tick. */
+    juce::PopupMenu createPresetMenu (const juce::StringArray& userPresetNames) const;
+    void applyPresetMenuChoice (int itemId, const juce::StringArray& userPresetNames);
+
+    /** The "SIGNAL PATH" choices with IDs 1 to 6, initialise, the two file commands and the version. */
+    juce::PopupMenu createConfigMenu() const;
+    void applyConfigMenuChoice (int itemId);
+
+    void showPresetMenu();
+    void showConfigMenu();
+    void showSavePresetDialog();
+
+    /** Asks where to save a preset; an empty file means the user cancelled. */
+    std::function<juce::File()> chooseSaveFile;
+
+    /** Tells the user that a preset file could not be written. */
+    std::function<void (const juce::File&)> reportSaveFailure;
+
+    /** Shows a file or folder in the system's file browser. */
+    std::function<void (const juce::File&)> revealFile;
+
+    std::unique_ptr<juce::TextButton> presetButton;
+    zant::gui::IconButtonControl prevButton;
+    zant::gui::IconButtonControl nextButton;
+    zant::gui::IconButtonControl configButton;
+    zant::gui::IconButtonControl randomButton;
+
+private:
+    juce::File askForSaveFile() const;
+    void showSaveFailure (const juce::File&);
+    juce::Value getChainOrderValue() const;
+
+    QuaventaAudioProcessor& processor;
+    zant::PresetOperations presets;
+    std::unique_ptr<juce::Drawable> productLogo;
+    std::unique_ptr<juce::Drawable> makerLogo;
+    juce::Random random;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FooterComponent)
+};

@@ -1,0 +1,81 @@
+#include "MainComponent.h"
+
+#include "../processor/QuaventaAudioProcessor.h"
+
+namespace
+{
+void showRateKnobFor (StageComponent& stage)
+{
+    const auto sync = stage.syncButton->getToggleState();
+    stage.rateKnob.setVisible (! sync);
+    stage.syncedRateKnob.setVisible (sync);
+}
+} // namespace
+
+MainComponent::MainComponent (QuaventaAudioProcessor& processorToUse)
+    : stutterComponent (processorToUse)
+    , filterComponent (processorToUse)
+    , delayComponent (processorToUse)
+    , outputComponent (processorToUse)
+    , footerComponent (processorToUse)
+    , processor (processorToUse)
+{
+    addAndMakeVisible (stutterComponent);
+    addAndMakeVisible (filterComponent);
+    addAndMakeVisible (delayComponent);
+    addAndMakeVisible (outputComponent);
+    addAndMakeVisible (footerComponent);
+
+    const auto storedOrder = readChainOrder();
+
+    if (juce::isPositiveAndBelow (storedOrder, layoutTemplates.size()))
+        chainOrderIndex = storedOrder;
+}
+
+int MainComponent::readChainOrder() const
+{
+    return static_cast<int> (processor.apvts.getParameterAsValue (processor.parameterIds[quaventa::chainOrder]).getValue());
+}
+
+void MainComponent::paint (juce::Graphics& g) { g.fillAll (juce::Colour (0xff000000)); }
+
+void MainComponent::resized()
+{
+    using Track = juce::Grid::TrackInfo;
+    using juce::operator""_fr;
+
+    juce::Grid grid;
+    grid.justifyItems = juce::Grid::JustifyItems::center;
+    grid.alignItems = juce::Grid::AlignItems::center;
+    grid.templateColumns = { Track (3_fr), Track (3_fr), Track (3_fr), Track (1_fr) };
+    grid.templateRows = { Track (10_fr), Track (3_fr) };
+    grid.templateAreas = { layoutTemplates[chainOrderIndex], "footer footer footer footer" };
+    grid.columnGap = juce::Grid::Px (2);
+    grid.rowGap = juce::Grid::Px (2);
+    grid.items = {
+        juce::GridItem (stutterComponent).withArea ("buffer"),
+        juce::GridItem (filterComponent).withArea ("filter"),
+        juce::GridItem (delayComponent).withArea ("delay"),
+        juce::GridItem (outputComponent).withArea ("output"),
+        juce::GridItem (footerComponent).withArea ("footer"),
+    };
+    grid.performLayout (getLocalBounds().reduced (2));
+}
+
+void MainComponent::updateFromProcessor()
+{
+    const auto chainOrder = readChainOrder();
+
+    // A value outside the known orders can only come from damaged state: keep the layout shown.
+    if (chainOrder != chainOrderIndex && juce::isPositiveAndBelow (chainOrder, layoutTemplates.size()))
+    {
+        chainOrderIndex = chainOrder;
+        resized();
+    }
+
+    showRateKnobFor (stutterComponent);
+    showRateKnobFor (filterComponent);
+    showRateKnobFor (delayComponent);
+
+    footerComponent.presetButton->setButtonText (processor.getPresetName());
+}

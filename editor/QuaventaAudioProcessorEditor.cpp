@@ -1,0 +1,76 @@
+#include "QuaventaAudioProcessorEditor.h"
+
+#include "../processor/QuaventaAudioProcessor.h"
+#include "BinaryData.h"
+
+namespace
+{
+constexpr double aspectRatio = 720.0 / 320.0;
+constexpr int minimumWidth = 90;
+
+/** Larger than any screen: a stored size beyond this is damaged, not chosen. */
+constexpr int largestStoredSide = 16384;
+} // namespace
+
+QuaventaAudioProcessorEditor::QuaventaAudioProcessorEditor (QuaventaAudioProcessor& processorToUse)
+    : juce::AudioProcessorEditor (processorToUse)
+    , audioProcessor (processorToUse)
+    , mainComponent (processorToUse)
+{
+    lookAndFeel.setDefaultSansSerifTypeface (juce::Typeface::createSystemTypefaceFor (
+        BinaryData::RobotoMedium_ttf, static_cast<size_t> (BinaryData::RobotoMedium_ttfSize)));
+    setLookAndFeel (&lookAndFeel);
+    addAndMakeVisible (mainComponent);
+
+    setResizable (true, true);
+    getConstrainer()->setFixedAspectRatio (aspectRatio);
+    getConstrainer()->setMinimumWidth (minimumWidth);
+
+    const auto size = readStoredSize();
+    setSize (size.getWidth(), size.getHeight());
+    startTimer (50);
+}
+
+QuaventaAudioProcessorEditor::~QuaventaAudioProcessorEditor()
+{
+    setLookAndFeel (nullptr);
+
+    if (audioProcessor.preferences != nullptr)
+        audioProcessor.preferences->saveIfNeeded();
+}
+
+juce::Rectangle<int> QuaventaAudioProcessorEditor::readStoredSize() const
+{
+    const juce::Rectangle<int> designSize (designWidth, designHeight);
+    const auto* preferences = audioProcessor.preferences.get();
+
+    if (preferences == nullptr)
+        return designSize;
+
+    const auto width = preferences->getIntValue (audioProcessor.uiWidthKey, designWidth);
+    const auto height = preferences->getIntValue (audioProcessor.uiHeightKey, designHeight);
+    const auto usable = [] (int side)
+    { return side > 0 && side <= largestStoredSide; };
+
+    return usable (width) && usable (height) ? juce::Rectangle<int> (width, height) : designSize;
+}
+
+void QuaventaAudioProcessorEditor::storeSize()
+{
+    if (audioProcessor.preferences == nullptr)
+        return;
+
+    audioProcessor.preferences->setValue (audioProcessor.uiWidthKey, getWidth());
+    audioProcessor.preferences->setValue (audioProcessor.uiHeightKey, getHeight());
+}
+
+void QuaventaAudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (juce::Colour (0xff000000)); }
+
+void QuaventaAudioProcessorEditor::resized()
+{
+    mainComponent.setBounds (0, 0, designWidth, designHeight);
+    mainComponent.setTransform (juce::AffineTransform::scale (static_cast<float> (getWidth()) / static_cast<float> (designWidth)));
+    storeSize();
+}
+
+void QuaventaAudioProcessorEditor::timerCallback() { mainComponent.updateFromProcessor(); }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "../zant/gui/OBLookAndFeel.h"
+#include "MainComponent.h"
+
+/** The plug-in's window. It draws the 720 x 320 design canvas scaled to its width, keeps a fixed
+    aspect ratio when resized, and remembers its size for the user in the preferences file. */
+class QuaventaAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
+{
+public:
+    explicit QuaventaAudioProcessorEditor (QuaventaAudioProcessor&);
+    ~QuaventaAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    MainComponent& getMainComponent() noexcept { return mainComponent; }
+
+    static constexpr int designWidth = 720;
+    static constexpr int designHeight = 320;
+
+private:
+    void timerCallback() override;
+
+    /** The size stored in the preferences file, or the design size when none is stored or the
+        stored one cannot be a window. */
+    juce::Rectangle<int> readStoredSize() const;
+    void storeSize();
+
+    QuaventaAudioProcessor& audioProcessor;
+    zant::gui::OBLookAndFeel lookAndFeel;
+    MainComponent mainComponent;
+    juce::TooltipWindow tooltipWindow { this, 700 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuaventaAudioProcessorEditor)
+};

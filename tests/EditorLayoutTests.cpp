@@ -1,0 +1,168 @@
+#include "../editor/MainComponent.h"
+#include "../presets/PresetOperations.h"
+#include "../processor/QuaventaAudioProcessor.h"
+#include "../zant/gui/OBLookAndFeel.h"
+#include "GuiTestSupport.h"
+
+namespace
+{
+/** The window's content at its design size, as the editor shows it. */
+struct MainScene
+{
+    MainScene()
+    {
+        main.setLookAndFeel (&lookAndFeel);
+        main.setBounds (0, 0, 720, 320);
+    }
+
+    ~MainScene() { main.setLookAndFeel (nullptr); }
+
+    juce::RangedAudioParameter& parameter (const char* id) { return *processor.apvts.getParameter (id); }
+
+    /** A change as the host's automation makes it; the parameter tree takes it over on its next
+        flush, which copyState forces. */
+    void automate (const char* id, float plainValue)
+    {
+        auto& p = parameter (id);
+        p.setValueNotifyingHost (p.convertTo0to1 (plainValue));
+        processor.apvts.copyState();
+    }
+
+    QuaventaAudioProcessor processor;
+    zant::gui::OBLookAndFeel lookAndFeel;
+    MainComponent main { processor };
+};
+
+/** Grid cells have fractional edges; a panel gets the smallest whole-pixel box around its cell. */
+juce::Rectangle<int> onPixels (float x, float y, float width, float height)
+{
+    return juce::Rectangle<float> (x, y, width, height).getSmallestIntegerContainer();
+}
+
+// Inside the 2-pixel border: 710 pixels of columns (3:3:3:1) and 314 of rows (10:3), 2-pixel gaps.
+constexpr float stageWidth = 213.0f, outputWidth = 71.0f, rowUnit = 314.0f / 13.0f;
+constexpr float columnX[] = { 2.0f, 217.0f, 432.0f, 647.0f };
+} // namespace
+
+TEST (MainLayout, StagePanelsStandInSignalPathOrderBesideTheOutputAboveTheFooter)
+{
+    struct Case
+    {
+        int chainOrder;
+        const char* label;
+        std::array<int, 3> columnOfBufferFilterDelay;
+    };
+
+    const Case cases[] = {
+        { 0, "B -> F -> D", { 0, 1, 2 } },
+        { 1, "B -> D -> F", { 0, 2, 1 } },
+        { 2, "F -> B -> D", { 1, 0, 2 } },
+        { 3, "F -> D -> B", { 2, 0, 1 } },
+        { 4, "D -> F -> B", { 2, 1, 0 } },
+        { 5, "D -> B -> F", { 1, 2, 0 } },
+    };
+
+    MainScene scene;
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.label);
+        ASSERT_EQ (scene.processor.chainOrderNames[testCase.chainOrder], testCase.label);
+
+        scene.automate ("chain_order", static_cast<float> (testCase.chainOrder));
+        scene.main.updateFromProcessor();
+
+        const juce::Component* stages[] = { &scene.main.stutterComponent, &scene.main.filterComponent, &scene.main.delayComponent };
+
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ (stages[i]->getBounds(), onPixels (columnX[testCase.columnOfBufferFilterDelay[i]], 2.0f, stageWidth, 10.0f * rowUnit));
+
+        EXPECT_EQ (scene.main.outputComponent.getBounds(), onPixels (columnX[3], 2.0f, outputWidth, 10.0f * rowUnit));
+        EXPECT_EQ (scene.main.footerComponent.getBounds(), onPixels (2.0f, 4.0f + 10.0f * rowUnit, 716.0f, 3.0f * rowUnit));
+    }
+}
+
+TEST (MainLayout, ChainOrderOutsideTheKnownOrdersKeepsTheLayout)
+{
+    MainScene scene;
+    scene.automate ("chain_order", 3.0f);
+    scene.main.updateFromProcessor();
+    const auto bufferBounds = scene.main.stutterComponent.getBounds();
+
+    for (const auto damaged : { 9, -1 })
+    {
+        scene.processor.apvts.state.getChildWithProperty ("id", "chain_order").setProperty ("value", damaged, nullptr);
+        scene.main.updateFromProcessor();
+        EXPECT_EQ (scene.main.stutterComponent.getBounds(), bufferBounds) << damaged;
+    }
+}
+
+TEST (MainLayout, ChainOrderChoiceFromTheMenuMovesThePanelsAtTheNextUpdate)
+{
+    MainScene scene;
+    const auto bufferAtLeft = scene.main.stutterComponent.getBounds();
+
+    scene.main.footerComponent.applyConfigMenuChoice (6);
+    EXPECT_EQ (scene.main.stutterComponent.getBounds(), bufferAtLeft) << "nothing moves before the update";
+
+    scene.main.updateFromProcessor();
+    EXPECT_EQ (scene.main.stutterComponent.getX(), 217) << "D -> B -> F puts the buffer in the middle";
+    EXPECT_EQ (scene.main.delayComponent.getX(), 2);
+}
+
+TEST (MainLayout, SyncSwitchShowsTheSyncedRateKnobInPlaceOfTheRateKnob)
+{
+    MainScene scene;
+    const std::pair<const char*, StageComponent*> stages[] = { { "lfo1_sync", &scene.main.stutterComponent },
+                                                               { "lfo2_sync", &scene.main.filterComponent },
+                                                               { "lfo3_sync", &scene.main.delayComponent } };
+
+    for (const auto& [syncId, stage] : stages)
+    {
+        SCOPED_TRACE (syncId);
+        scene.main.updateFromProcessor();
+        EXPECT_TRUE (stage->rateKnob.isVisible());
+        EXPECT_FALSE (stage->syncedRateKnob.isVisible());
+        EXPECT_EQ (stage->syncedRateKnob.getBounds(), stage->rateKnob.getBounds());
+
+        scene.automate (syncId, 1.0f);
+        scene.main.updateFromProcessor();
+        EXPECT_FALSE (stage->rateKnob.isVisible());
+        EXPECT_TRUE (stage->syncedRateKnob.isVisible());
+        EXPECT_EQ (stage->syncedRateKnob.getTextFromValue (stage->syncedRateKnob.getValue()), "8 BARS");
+
+        scene.automate (syncId, 0.0f);
+        scene.main.updateFromProcessor();
+        EXPECT_TRUE (stage->rateKnob.isVisible());
+        EXPECT_FALSE (stage->syncedRateKnob.isVisible());
+    }
+}
+
+TEST (MainLayout, PresetButtonFollowsThePresetName)
+{
+    MainScene scene;
+    scene.main.updateFromProcessor();
+    EXPECT_EQ (scene.main.footerComponent.presetButton->getButtonText(), "Init");
+
+    zant::PresetOperations (scene.processor).loadFactoryPreset (scene.processor.factoryPresets.indexOf ("BerlinDub"));
+    EXPECT_EQ (scene.main.footerComponent.presetButton->getButtonText(), "Init") << "the footer never sets the name itself";
+
+    scene.main.updateFromProcessor();
+    EXPECT_EQ (scene.main.footerComponent.presetButton->getButtonText(), "BerlinDub");
+}
+
+TEST (StagePanels, LfoBackdropFramesTheLfoRowAndModulationKnobsUseTheSharedLook)
+{
+    MainScene scene;
+    auto& filter = scene.main.filterComponent;
+    const guitest::Snapshot snapshot (filter);
+    const auto rate = filter.rateKnob.getBounds();
+
+    EXPECT_TRUE (guitest::coloursMatch (snapshot.at (10.0f, static_cast<float> (rate.getCentreY())), juce::Colour (0xff2a2a2a))) << "backdrop starts 8 pixels in";
+    EXPECT_TRUE (guitest::coloursMatch (snapshot.at (5.0f, static_cast<float> (rate.getCentreY())), juce::Colour (0xff191919))) << "panel outside the backdrop";
+    EXPECT_TRUE (guitest::coloursMatch (snapshot.at (static_cast<float> (filter.getWidth() / 2), static_cast<float> (rate.getY() - 10)), juce::Colour (0xff191919)));
+
+    EXPECT_EQ (&filter.cutoffModKnob.getLookAndFeel(), zant::gui::getSharedModKnobLookAndFeel().get());
+    EXPECT_EQ (&filter.cutoffKnob.getLookAndFeel(), &scene.lookAndFeel);
+    EXPECT_EQ (filter.syncButton->getTooltip(), "Tempo Sync");
+}

@@ -1,0 +1,193 @@
+#include "../editor/QuaventaAudioProcessorEditor.h"
+#include "../processor/QuaventaAudioProcessor.h"
+#include "GuiTestSupport.h"
+
+namespace
+{
+/** A processor whose user has no window size stored yet. */
+struct WindowScene
+{
+    WindowScene()
+    {
+        processor.preferences->removeValue (processor.uiWidthKey);
+        processor.preferences->removeValue (processor.uiHeightKey);
+    }
+
+    void store (int width, int height)
+    {
+        processor.preferences->setValue (processor.uiWidthKey, width);
+        processor.preferences->setValue (processor.uiHeightKey, height);
+    }
+
+    juce::Point<int> storedSize() const
+    {
+        return { processor.preferences->getIntValue (processor.uiWidthKey), processor.preferences->getIntValue (processor.uiHeightKey) };
+    }
+
+    std::unique_ptr<QuaventaAudioProcessorEditor> openEditor()
+    {
+        return std::make_unique<QuaventaAudioProcessorEditor> (processor);
+    }
+
+    QuaventaAudioProcessor processor;
+};
+
+float scaleOf (QuaventaAudioProcessorEditor& editor) { return editor.getMainComponent().getTransform().mat00; }
+
+/** A corner drag to a size, as the window's resizer applies it. */
+void dragCornerTo (QuaventaAudioProcessorEditor& editor, int width, int height)
+{
+    editor.getConstrainer()->setBoundsForComponent (&editor, { editor.getX(), editor.getY(), width, height }, false, false, true, true);
+}
+} // namespace
+
+TEST (EditorWindow, ProcessorOpensThePluginsOwnEditor)
+{
+    QuaventaAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    EXPECT_NE (dynamic_cast<QuaventaAudioProcessorEditor*> (editor.get()), nullptr);
+}
+
+TEST (EditorWindow, OpensAtTheDesignSizeAndStoresItWhenNothingIsStored)
+{
+    WindowScene scene;
+    const auto editor = scene.openEditor();
+
+    EXPECT_EQ (editor->getWidth(), 720);
+    EXPECT_EQ (editor->getHeight(), 320);
+    EXPECT_FLOAT_EQ (scaleOf (*editor), 1.0f);
+    EXPECT_EQ (scene.storedSize(), juce::Point<int> (720, 320));
+}
+
+TEST (EditorWindow, OpensAtTheDesignSizeWithoutAPreferencesFile)
+{
+    WindowScene scene;
+    scene.processor.preferences = nullptr;
+    const auto editor = scene.openEditor();
+    editor->setSize (1440, 640);
+
+    EXPECT_FLOAT_EQ (scaleOf (*editor), 2.0f);
+}
+
+TEST (EditorWindow, UnusableStoredSizesOpenAtTheDesignSize)
+{
+    const std::pair<int, int> storedSizes[] = { { 0, 320 }, { 720, 0 }, { -300, 200 }, { 500000, 320 }, { 720, 99999 } };
+
+    for (const auto& [width, height] : storedSizes)
+    {
+        WindowScene scene;
+        scene.store (width, height);
+        const auto editor = scene.openEditor();
+        EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (720, 320)) << width << " x " << height;
+    }
+}
+
+TEST (EditorWindow, NewEditorTakesTheSizeTheLastOneLeft)
+{
+    WindowScene scene;
+    scene.openEditor()->setSize (900, 400);
+    EXPECT_EQ (scene.storedSize(), juce::Point<int> (900, 400));
+
+    const auto reopened = scene.openEditor();
+    EXPECT_EQ (reopened->getBounds(), juce::Rectangle<int> (900, 400));
+    EXPECT_FLOAT_EQ (scaleOf (*reopened), 1.25f);
+
+    QuaventaAudioProcessor otherInstance;
+    const auto otherEditor = std::make_unique<QuaventaAudioProcessorEditor> (otherInstance);
+    EXPECT_EQ (otherEditor->getBounds(), juce::Rectangle<int> (900, 400)) << "the size belongs to the user";
+}
+
+TEST (EditorWindow, ClosingWritesTheSizeToDisk)
+{
+    WindowScene scene;
+    scene.openEditor()->setSize (1080, 480);
+
+    juce::PropertiesFile::Options xmlFile;
+    xmlFile.storageFormat = juce::PropertiesFile::storeAsXML;
+    juce::PropertiesFile onDisk (scene.processor.preferences->getFile(), xmlFile);
+    EXPECT_EQ (onDisk.getIntValue ("ui_width"), 1080);
+    EXPECT_EQ (onDisk.getIntValue ("ui_height"), 480);
+}
+
+TEST (EditorWindow, ContentScalesWithTheWidthOnly)
+{
+    struct Case
+    {
+        int width, height;
+        float scale;
+    };
+
+    WindowScene scene;
+    const auto editor = scene.openEditor();
+
+    for (const auto& testCase : { Case { 1440, 640, 2.0f }, Case { 1000, 320, 1000.0f / 720.0f }, Case { 720, 600, 1.0f }, Case { 360, 160, 0.5f } })
+    {
+        SCOPED_TRACE (juce::String (testCase.width) + " x " + juce::String (testCase.height));
+        editor->setSize (testCase.width, testCase.height);
+
+        EXPECT_FLOAT_EQ (scaleOf (*editor), testCase.scale);
+        EXPECT_EQ (editor->getMainComponent().getBounds(), juce::Rectangle<int> (720, 320)) << "laid out in design pixels";
+        EXPECT_EQ (editor->getMainComponent().stutterComponent.getWidth(), 213);
+        EXPECT_EQ (scene.storedSize(), juce::Point<int> (testCase.width, testCase.height));
+    }
+}
+
+TEST (EditorWindow, BlackBandShowsBelowContentInATallWindow)
+{
+    WindowScene scene;
+    const auto editor = scene.openEditor();
+    editor->setSize (720, 600);
+    const guitest::Snapshot snapshot (*editor);
+
+    EXPECT_TRUE (guitest::coloursMatch (snapshot.at (360.0f, 500.0f), juce::Colour (0xff000000)));
+    EXPECT_TRUE (guitest::coloursMatch (snapshot.at (8.0f, 100.0f), juce::Colour (0xff191919))) << "panel";
+}
+
+TEST (EditorWindow, ResizingKeepsTheAspectRatioAndTheMinimumWidth)
+{
+    WindowScene scene;
+    const auto editor = scene.openEditor();
+
+    dragCornerTo (*editor, 1200, 300);
+    EXPECT_NEAR (static_cast<double> (editor->getWidth()) / editor->getHeight(), 2.25, 0.01);
+
+    dragCornerTo (*editor, 30, 10);
+    EXPECT_EQ (editor->getWidth(), 90);
+    EXPECT_EQ (editor->getHeight(), 40);
+    EXPECT_EQ (scene.storedSize(), juce::Point<int> (90, 40));
+}
+
+TEST (EditorWindow, TextUsesTheEmbeddedRobotoMedium)
+{
+    WindowScene scene;
+    const auto editor = scene.openEditor();
+    auto& footer = editor->getMainComponent().footerComponent;
+
+    const auto font = footer.getLookAndFeel().getTextButtonFont (*footer.presetButton, 24);
+    EXPECT_EQ (font.getTypefacePtr()->getName(), "Roboto");
+    EXPECT_EQ (font.getTypefacePtr()->getStyle(), "Medium");
+}
+
+TEST (EditorWindow, SharedModulationLookOutlivesOneOfTwoEditors)
+{
+    WindowScene first, second;
+    auto firstEditor = first.openEditor();
+    auto secondEditor = second.openEditor();
+
+    auto& firstKnob = firstEditor->getMainComponent().stutterComponent.sizeModKnob;
+    auto& secondKnob = secondEditor->getMainComponent().stutterComponent.sizeModKnob;
+    ASSERT_EQ (&firstKnob.getLookAndFeel(), &secondKnob.getLookAndFeel());
+
+    const std::weak_ptr<zant::gui::OBModKnobLookAndFeel> shared = zant::gui::getSharedModKnobLookAndFeel();
+    firstEditor.reset();
+    ASSERT_FALSE (shared.expired());
+
+    auto& depth = *second.processor.apvts.getParameter ("buffer_size_mod");
+    depth.setValueNotifyingHost (1.0f);
+    const guitest::Snapshot snapshot (secondKnob, 4.0f);
+    EXPECT_TRUE (guitest::coloursMatch (snapshot.at (guitest::polar ({ 12.0f, 12.0f }, 90.0f, 7.5f)),
+                                        juce::Colour (0xff000000).overlaidWith (juce::Colour (0xff9e9e9e).withAlpha (0.8f))));
+
+    secondEditor.reset();
+    EXPECT_TRUE (shared.expired());
+}

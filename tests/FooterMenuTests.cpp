@@ -1,0 +1,341 @@
+#include "../editor/FooterComponent.h"
+#include "../presets/PresetOperations.h"
+#include "../processor/QuaventaAudioProcessor.h"
+#include "GuiTestSupport.h"
+#include <set>
+
+namespace
+{
+/** What a menu shows for one entry; the sub-menu belongs to the menu the entry was read from. */
+struct MenuEntry
+{
+    juce::String text;
+    int id;
+    bool enabled, ticked, separator;
+    const juce::PopupMenu* subMenu;
+};
+
+std::vector<MenuEntry> entriesOf (const juce::PopupMenu& menu)
+{
+    std::vector<MenuEntry> entries;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        entries.push_back ({ item.text, item.itemID, item.isEnabled, item.isTicked, item.isSeparator, item.subMenu.get() });
+    }
+
+    return entries;
+}
+
+struct FooterScene
+{
+    FooterScene()
+    {
+        processor.presetsDirectory.deleteRecursively();
+        processor.presetsDirectory.createDirectory();
+        footer.setSize (716, 73);
+        footer.revealFile = [this] (const juce::File& file)
+        { revealed.add (file); };
+        footer.reportSaveFailure = [this] (const juce::File& file)
+        { failedSaves.add (file); };
+    }
+
+    void saveUserPreset (const juce::String& name)
+    {
+        ASSERT_TRUE (processor.savePresetToFile (presets.getUserPresetFile (name)));
+    }
+
+    void loadFactory (const juce::String& name) { presets.loadFactoryPreset (processor.factoryPresets.indexOf (name)); }
+
+    float plain (const char* id)
+    {
+        auto& parameter = *processor.apvts.getParameter (id);
+        return parameter.convertFrom0to1 (parameter.getValue());
+    }
+
+    void setPlain (const char* id, float value)
+    {
+        auto& parameter = *processor.apvts.getParameter (id);
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+    }
+
+    QuaventaAudioProcessor processor;
+    zant::PresetOperations presets { processor };
+    FooterComponent footer { processor };
+    juce::Array<juce::File> revealed, failedSaves;
+};
+
+constexpr int factoryCount = 100;
+} // namespace
+
+// ---- Preset menu ------------------------------------------------------------------------------------
+
+TEST (PresetMenu, OffersSaveThenTheFactoryAndUserPresetsWithTheCurrentOneTicked)
+{
+    FooterScene scene;
+    scene.saveUserPreset ("P1");
+    scene.saveUserPreset ("P2");
+    scene.saveUserPreset ("P3");
+    scene.loadFactory ("BerlinDub");
+
+    const auto menu = scene.footer.createPresetMenu (scene.presets.getUserPresetNames());
+    const auto top = entriesOf (menu);
+    ASSERT_EQ (top.size(), 4u);
+    EXPECT_EQ (top[0].text, "SAVE PRESET...");
+    EXPECT_TRUE (top[0].enabled);
+    EXPECT_FALSE (top[0].ticked);
+    EXPECT_TRUE (top[1].separator);
+    EXPECT_EQ (top[2].text, "FACTORY");
+    EXPECT_EQ (top[3].text, "USER");
+    ASSERT_NE (top[2].subMenu, nullptr);
+    ASSERT_NE (top[3].subMenu, nullptr);
+
+    const auto factory = entriesOf (*top[2].subMenu);
+    ASSERT_EQ (factory.size(), static_cast<size_t> (factoryCount));
+
+    for (int i = 0; i < factoryCount; ++i)
+    {
+        EXPECT_EQ (factory[static_cast<size_t> (i)].id, i + 1);
+        EXPECT_EQ (factory[static_cast<size_t> (i)].text, scene.processor.factoryPresets.presetNames[i]);
+        EXPECT_TRUE (factory[static_cast<size_t> (i)].enabled);
+        EXPECT_EQ (factory[static_cast<size_t> (i)].ticked, factory[static_cast<size_t> (i)].text == "BerlinDub");
+    }
+
+    const auto user = entriesOf (*top[3].subMenu);
+    ASSERT_EQ (user.size(), 3u);
+
+    for (size_t j = 0; j < 3; ++j)
+    {
+        EXPECT_EQ (user[j].text, "P" + juce::String (j + 1));
+        EXPECT_EQ (user[j].id, factoryCount + 1 + static_cast<int> (j));
+        EXPECT_FALSE (user[j].ticked);
+    }
+}
+
+TEST (PresetMenu, TicksAUserPresetByNameAndKeepsAnEmptyUserMenu)
+{
+    FooterScene scene;
+    const auto emptyMenu = scene.footer.createPresetMenu ({});
+    const auto empty = entriesOf (emptyMenu);
+    ASSERT_EQ (empty.size(), 4u);
+    ASSERT_NE (empty[3].subMenu, nullptr);
+    EXPECT_TRUE (entriesOf (*empty[3].subMenu).empty());
+
+    scene.saveUserPreset ("Alpha");
+    scene.saveUserPreset ("Beta");
+    const auto menu = scene.footer.createPresetMenu (scene.presets.getUserPresetNames());
+    const auto user = entriesOf (*entriesOf (menu)[3].subMenu);
+    EXPECT_FALSE (user[0].ticked);
+    EXPECT_TRUE (user[1].ticked) << "Beta was saved last and is the current preset";
+}
+
+TEST (PresetMenu, ChoosingAPresetAppliesIt)
+{
+    FooterScene scene;
+    scene.setPlain ("delay_mix", 3.0f);
+    scene.saveUserPreset ("P1");
+    scene.setPlain ("delay_mix", 77.0f);
+    scene.saveUserPreset ("P2");
+    scene.saveUserPreset ("P3");
+    const auto names = scene.presets.getUserPresetNames();
+
+    scene.footer.applyPresetMenuChoice (5, names);
+    EXPECT_EQ (scene.processor.getPresetName(), scene.processor.factoryPresets.presetNames[4]);
+
+    scene.footer.applyPresetMenuChoice (factoryCount + 2, names);
+    EXPECT_EQ (scene.processor.getPresetName(), "P2");
+    EXPECT_NEAR (scene.plain ("delay_mix"), 77.0f, 0.01f);
+
+    scene.footer.applyPresetMenuChoice (factoryCount + 1, names);
+    EXPECT_EQ (scene.processor.getPresetName(), "P1");
+    EXPECT_NEAR (scene.plain ("delay_mix"), 3.0f, 0.01f);
+}
+
+TEST (PresetMenu, DismissingOrChoosingAVanishedFileChangesNothing)
+{
+    FooterScene scene;
+    scene.saveUserPreset ("Gone");
+    const auto names = scene.presets.getUserPresetNames();
+    scene.loadFactory ("TapeWarble");
+    scene.presets.getUserPresetFile ("Gone").deleteFile();
+
+    for (const auto choice : { 0, factoryCount + 1, factoryCount + 7 })
+    {
+        scene.footer.applyPresetMenuChoice (choice, names);
+        EXPECT_EQ (scene.processor.getPresetName(), "TapeWarble") << choice;
+    }
+}
+
+TEST (PresetMenu, SavePresetAsksForAFileAndSavesWithThePresetExtension)
+{
+    FooterScene scene;
+    int asked = 0;
+    scene.footer.chooseSaveFile = [&]
+    {
+        ++asked;
+        return scene.processor.presetsDirectory.getChildFile ("Riser.txt");
+    };
+
+    scene.footer.applyPresetMenuChoice (FooterComponent::savePresetItemId, {});
+
+    EXPECT_EQ (asked, 1);
+    EXPECT_TRUE (scene.processor.presetsDirectory.getChildFile ("Riser.qvcp").existsAsFile());
+    EXPECT_FALSE (scene.processor.presetsDirectory.getChildFile ("Riser.txt").exists());
+    EXPECT_EQ (scene.processor.getPresetName(), "Riser");
+    EXPECT_TRUE (scene.failedSaves.isEmpty());
+}
+
+TEST (PresetMenu, CancelledSaveWritesNothing)
+{
+    FooterScene scene;
+    scene.footer.chooseSaveFile = []
+    { return juce::File(); };
+
+    scene.footer.applyPresetMenuChoice (FooterComponent::savePresetItemId, {});
+
+    EXPECT_TRUE (scene.presets.getUserPresetNames().isEmpty());
+    EXPECT_EQ (scene.processor.getPresetName(), "Init");
+    EXPECT_TRUE (scene.failedSaves.isEmpty());
+}
+
+TEST (PresetMenu, FailedSaveTellsTheUserWhereAndKeepsTheName)
+{
+    FooterScene scene;
+    const auto unreachable = scene.processor.presetsDirectory.getChildFile ("missing folder").getChildFile ("Lost.qvcp");
+    scene.footer.chooseSaveFile = [&]
+    { return unreachable; };
+
+    scene.footer.applyPresetMenuChoice (FooterComponent::savePresetItemId, {});
+
+    ASSERT_EQ (scene.failedSaves.size(), 1);
+    EXPECT_EQ (scene.failedSaves[0], unreachable);
+    EXPECT_EQ (scene.processor.getPresetName(), "Init");
+    EXPECT_FALSE (unreachable.exists());
+}
+
+// ---- Configuration menu -----------------------------------------------------------------------------
+
+TEST (ConfigMenu, OffersTheSignalPathsTheCommandsAndTheVersion)
+{
+    FooterScene scene;
+    scene.setPlain ("chain_order", 3.0f);
+    scene.processor.apvts.copyState();
+
+    const auto menu = scene.footer.createConfigMenu();
+    const auto top = entriesOf (menu);
+    ASSERT_EQ (top.size(), 5u);
+
+    EXPECT_EQ (top[0].text, "SIGNAL PATH");
+    ASSERT_NE (top[0].subMenu, nullptr);
+    const auto paths = entriesOf (*top[0].subMenu);
+    ASSERT_EQ (paths.size(), 6u);
+
+    for (size_t i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ (paths[i].id, static_cast<int> (i) + 1);
+        EXPECT_EQ (paths[i].text, scene.processor.chainOrderNames[static_cast<int> (i)]);
+        EXPECT_TRUE (paths[i].enabled);
+        EXPECT_EQ (paths[i].ticked, i == 3);
+    }
+
+    const char* const commands[] = { "INITIALIZE", "SHOW PREFERENCES FILE", "OPEN PRESETS DIRECTORY" };
+
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (top[i + 1].text, commands[i]);
+        EXPECT_TRUE (top[i + 1].enabled);
+        EXPECT_FALSE (top[i + 1].ticked);
+        EXPECT_NE (top[i + 1].id, 0) << "an item without an ID cannot be chosen";
+    }
+
+    EXPECT_EQ (std::set<int> ({ top[1].id, top[2].id, top[3].id, top[4].id }).size(), 4u);
+
+    EXPECT_EQ (top[4].text, "Orbistane Quaventa version 1.4.0");
+    EXPECT_EQ (top[4].id, -1);
+    EXPECT_FALSE (top[4].enabled);
+
+    for (const auto& entry : top)
+        EXPECT_FALSE (entry.separator);
+}
+
+TEST (ConfigMenu, ChoosingASignalPathSetsTheChainOrder)
+{
+    FooterScene scene;
+    scene.footer.applyConfigMenuChoice (6);
+    EXPECT_EQ (scene.plain ("chain_order"), 5.0f);
+
+    scene.footer.applyConfigMenuChoice (0);
+    EXPECT_EQ (scene.plain ("chain_order"), 5.0f) << "dismissed";
+}
+
+TEST (ConfigMenu, InitializeRestoresTheDefaultsAndTheName)
+{
+    FooterScene scene;
+    scene.loadFactory ("BerlinDub");
+    ASSERT_NE (scene.plain ("chain_order"), 0.0f);
+
+    scene.footer.applyConfigMenuChoice (FooterComponent::initialiseItemId);
+
+    EXPECT_EQ (scene.processor.getPresetName(), "Init");
+    EXPECT_EQ (scene.plain ("chain_order"), 0.0f);
+    EXPECT_NEAR (scene.plain ("buffer_size"), 60.0f, 0.01f);
+    EXPECT_NEAR (scene.plain ("filter_cutoff"), 11000.0f, 0.5f);
+}
+
+TEST (ConfigMenu, FileCommandsShowThePreferencesFileAndThePresetsFolder)
+{
+    FooterScene scene;
+
+    scene.footer.applyConfigMenuChoice (FooterComponent::showPreferencesItemId);
+    scene.footer.applyConfigMenuChoice (FooterComponent::openPresetsDirectoryItemId);
+
+    ASSERT_EQ (scene.revealed.size(), 2);
+    EXPECT_EQ (scene.revealed[0], scene.processor.preferences->getFile());
+    EXPECT_EQ (scene.revealed[1], scene.processor.presetsDirectory);
+
+    scene.processor.preferences = nullptr;
+    scene.footer.applyConfigMenuChoice (FooterComponent::showPreferencesItemId);
+    EXPECT_EQ (scene.revealed.size(), 2) << "nothing to show without a preferences file";
+}
+
+// ---- Buttons ----------------------------------------------------------------------------------------
+
+TEST (FooterButtons, StepThroughPresetsAndRandomiseAllButTheOutput)
+{
+    FooterScene scene;
+    scene.footer.setVisible (true);
+    scene.loadFactory ("AdditionalHarmonics");
+
+    guitest::click (scene.footer.prevButton);
+    EXPECT_EQ (scene.processor.getPresetName(), "WaterDroplets");
+    guitest::click (scene.footer.nextButton);
+    EXPECT_EQ (scene.processor.getPresetName(), "AdditionalHarmonics");
+
+    const auto amp = scene.plain ("amp"), dryWet = scene.plain ("dry_wet"), size = scene.plain ("buffer_size");
+    guitest::click (scene.footer.randomButton);
+    EXPECT_EQ (scene.plain ("amp"), amp);
+    EXPECT_EQ (scene.plain ("dry_wet"), dryWet);
+    EXPECT_NE (scene.plain ("buffer_size"), size);
+    EXPECT_EQ (scene.footer.randomButton.getTooltip(), "Randomize");
+}
+
+TEST (FooterButtons, SitInTheMiddleRowBetweenTheLogos)
+{
+    FooterScene scene;
+    auto& footer = scene.footer;
+
+    for (auto* button : { static_cast<juce::Component*> (&footer.randomButton), static_cast<juce::Component*> (&footer.prevButton),
+                          static_cast<juce::Component*> (&footer.nextButton), static_cast<juce::Component*> (&footer.configButton) })
+    {
+        EXPECT_NEAR (button->getWidth(), 24, 1);
+        EXPECT_NEAR (button->getBounds().getCentreY(), 73 / 2, 1);
+    }
+
+    EXPECT_NEAR (footer.presetButton->getHeight(), 24, 1);
+    EXPECT_LT (footer.randomButton.getRight(), footer.prevButton.getX());
+    EXPECT_LT (footer.prevButton.getRight(), footer.presetButton->getX());
+    EXPECT_LT (footer.presetButton->getRight(), footer.nextButton.getX());
+    EXPECT_LT (footer.nextButton.getRight(), footer.configButton.getX());
+    EXPECT_NEAR (footer.presetButton->getWidth(), 716.0 * 4 / 20, 1.0) << "the name fills its 4 of 20 column parts";
+}

@@ -1,0 +1,466 @@
+// The render tool end to end: it runs as a child process on small generated files, and its
+// renders are compared with the in-process processor fed the same audio in the same blocks.
+#include "../processor/QuaventaAudioProcessor.h"
+#include <functional>
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <random>
+
+using namespace quaventa;
+
+namespace
+{
+constexpr double sampleRate = 44100.0;
+
+struct ToolRun
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+/** The fixed-tempo transport the in-process reference plays under. */
+class FixedTempo : public juce::AudioPlayHead
+{
+public:
+    explicit FixedTempo (double bpmToUse)
+        : bpm (bpmToUse)
+    {
+    }
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo position;
+        position.setBpm (bpm);
+        position.setIsPlaying (true);
+        return position;
+    }
+
+private:
+    double bpm;
+};
+
+/** A drum-like signal: decaying noise bursts over a low sine, different in each channel. */
+juce::AudioBuffer<float> makeSignal (int numChannels, int numSamples)
+{
+    std::mt19937 generator (7);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+
+    for (int c = 0; c < numChannels; ++c)
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const auto burst = std::exp (-static_cast<float> (n % 5512) / 600.0f);
+            const auto tone = std::sin (static_cast<float> (n) * (0.02f + 0.01f * static_cast<float> (c)));
+            buffer.setSample (c, n, 0.4f * burst * noise (generator) + 0.3f * tone);
+        }
+
+    return buffer;
+}
+
+std::unique_ptr<juce::AudioFormat> formatFor (const juce::File& file)
+{
+    if (file.hasFileExtension ("flac"))
+        return std::make_unique<juce::FlacAudioFormat>();
+
+    if (file.hasFileExtension ("aif;aiff"))
+        return std::make_unique<juce::AiffAudioFormat>();
+
+    return std::make_unique<juce::WavAudioFormat>();
+}
+
+void writeAudio (const juce::File& file, const juce::AudioBuffer<float>& audio, int bitDepth, double rate = sampleRate)
+{
+    file.deleteFile();
+    auto format = formatFor (file);
+    auto stream = file.createOutputStream();
+    ASSERT_NE (stream, nullptr);
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        format->createWriterFor (stream.get(), rate, static_cast<unsigned int> (audio.getNumChannels()), bitDepth, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    stream.release();
+    ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()));
+}
+
+struct Decoded
+{
+    juce::AudioBuffer<float> audio;
+    double sampleRate = 0.0;
+    int bitsPerSample = 0;
+    bool isFloat = false;
+};
+
+Decoded readAudio (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    Decoded result;
+
+    if (reader == nullptr)
+        return result;
+
+    result.audio.setSize (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
+    reader->read (&result.audio, 0, static_cast<int> (reader->lengthInSamples), 0, true, true);
+    result.sampleRate = reader->sampleRate;
+    result.bitsPerSample = static_cast<int> (reader->bitsPerSample);
+    result.isFloat = reader->usesFloatingPointData;
+    return result;
+}
+
+float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int start = 0, int end = -1)
+{
+    end = end < 0 ? a.getNumSamples() : end;
+    float largest = 0.0f;
+
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        for (int n = start; n < end; ++n)
+            largest = std::max (largest, std::abs (a.getSample (c, n) - b.getSample (c, n)));
+
+    return largest;
+}
+
+/** What a host does with the same audio: stereo in (mono doubled), blocks of the given size,
+    silence after the input for the tail. */
+juce::AudioBuffer<float> renderInProcess (const juce::AudioBuffer<float>& input, int tailSamples, int blockSize, double bpm,
+                                          const std::function<void (QuaventaAudioProcessor&)>& setUp)
+{
+    QuaventaAudioProcessor processor;
+    setUp (processor);
+    FixedTempo tempo (bpm);
+    processor.setPlayHead (&tempo);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    const auto total = input.getNumSamples() + tailSamples;
+    juce::AudioBuffer<float> audio (2, total);
+    audio.clear();
+
+    for (int c = 0; c < 2; ++c)
+        audio.copyFrom (c, 0, input, std::min (c, input.getNumChannels() - 1), 0, input.getNumSamples());
+
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < total; start += blockSize)
+    {
+        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, start, std::min (blockSize, total - start));
+        processor.processBlock (block, midi);
+    }
+
+    return audio;
+}
+
+void setPlain (QuaventaAudioProcessor& processor, const juce::String& id, float value)
+{
+    auto* parameter = processor.apvts.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+void loadFactoryPreset (QuaventaAudioProcessor& processor, const juce::String& name)
+{
+    processor.loadStateFromXml (std::make_unique<juce::XmlElement> (
+        *processor.factoryPresets.getPreset (processor.factoryPresets.indexOf (name))));
+}
+
+/** A folder of its own for each test, with a short generated stereo input. */
+class RenderTool : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quaventa-render-test", {});
+        ASSERT_TRUE (folder.createDirectory());
+        input = makeSignal (2, 22050);
+        writeAudio (file ("input.wav"), input, 32);
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
+
+    ToolRun run (juce::StringArray arguments, const juce::File& plugin = juce::File (QUAVENTA_VST3_PATH)) const
+    {
+        arguments.insert (0, QUAVENTA_RENDER_TOOL_PATH);
+        arguments.insert (1, "--plugin");
+        arguments.insert (2, plugin.getFullPathName());
+
+        // Relative paths are taken from the working directory the tool inherits.
+        const juce::File previous = juce::File::getCurrentWorkingDirectory();
+        folder.setAsCurrentWorkingDirectory();
+        juce::ChildProcess process;
+        ToolRun result;
+
+        if (process.start (arguments))
+        {
+            result.output = process.readAllProcessOutput();
+            process.waitForProcessToFinish (60000);
+            result.exitCode = static_cast<int> (process.getExitCode());
+        }
+
+        previous.setAsCurrentWorkingDirectory();
+        return result;
+    }
+
+    juce::File folder;
+    juce::AudioBuffer<float> input;
+};
+
+struct EquivalenceCase
+{
+    const char* name;
+    juce::StringArray arguments;
+    std::function<void (QuaventaAudioProcessor&)> setUp;
+    double bpm = 120.0;
+    int blockSize = 512;
+    int tailSamples = 0;
+};
+
+void writeUserPreset (const juce::File& file)
+{
+    QuaventaAudioProcessor processor;
+    loadFactoryPreset (processor, "DestructiveOutro");
+    setPlain (processor, "delay_mix", 60.0f);
+    ASSERT_TRUE (processor.savePresetToFile (file));
+}
+} // namespace
+
+// The presets here use only the periodic LFO waves: the two random waves are seeded afresh in every
+// instance, so renders that use them differ from run to run.
+TEST_F (RenderTool, RendersExactlyAsTheProcessorDoesInProcess)
+{
+    writeUserPreset (file ("Mine.qvcp"));
+
+    const std::vector<EquivalenceCase> cases {
+        { "defaults", {}, [] (auto&) {} },
+        { "factory preset", { "--preset", "DrillStopFx" }, [] (auto& p)
+          { loadFactoryPreset (p, "DrillStopFx"); } },
+        { "overrides in units and labels",
+          { "--preset", "VectorJumps", "--set", "buffer_size=120ms", "--set", "filter_type=BPF", "--set", "lfo2_sync=off", "--set", "amp=-6 dB" },
+          [] (auto& p)
+          {
+              loadFactoryPreset (p, "VectorJumps");
+              setPlain (p, "buffer_size", 120.0f);
+              setPlain (p, "filter_type", 3.0f);
+              setPlain (p, "lfo2_sync", 0.0f);
+              setPlain (p, "amp", -6.0f);
+          } },
+        { "user preset file", { "--preset-file", "Mine.qvcp" }, [this] (auto& p)
+          { p.loadPresetFromFile (file ("Mine.qvcp")); } },
+        { "tempo for synced LFOs", { "--preset", "DestructiveOutro", "--tempo", "93" }, [] (auto& p)
+          { loadFactoryPreset (p, "DestructiveOutro"); },
+          93.0 },
+        { "block size", { "--preset", "BeamSlicer", "--block-size", "100" }, [] (auto& p)
+          { loadFactoryPreset (p, "BeamSlicer"); },
+          120.0,
+          100 },
+        { "tail", { "--tail", "0.25" }, [] (auto&) {}, 120.0, 512, 11025 },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.name);
+        const auto output = file ("output.wav");
+        output.deleteFile();
+
+        auto arguments = testCase.arguments;
+        arguments.addArray ({ "input.wav", "output.wav" });
+        const auto result = run (arguments);
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+
+        const auto rendered = readAudio (output);
+        const auto expected = renderInProcess (input, testCase.tailSamples, testCase.blockSize, testCase.bpm, testCase.setUp);
+        ASSERT_EQ (rendered.audio.getNumChannels(), 2);
+        ASSERT_EQ (rendered.audio.getNumSamples(), expected.getNumSamples());
+        EXPECT_TRUE (rendered.isFloat);
+        EXPECT_LE (maxDifference (rendered.audio, expected), 1.0e-6f);
+        EXPECT_GT (expected.getMagnitude (0, expected.getNumSamples()), 0.01f);
+    }
+}
+
+TEST_F (RenderTool, PresetsAndOverridesChangeTheSound)
+{
+    ASSERT_EQ (run ({ "input.wav", "plain.wav" }).exitCode, 0);
+    ASSERT_EQ (run ({ "--preset", "ClassicBeatRepeater", "input.wav", "preset.wav" }).exitCode, 0);
+    ASSERT_EQ (run ({ "--preset", "ClassicBeatRepeater", "--set", "filter_type=NOTCH", "input.wav", "override.wav" }).exitCode, 0);
+
+    const auto plain = readAudio (file ("plain.wav")).audio;
+    const auto preset = readAudio (file ("preset.wav")).audio;
+    const auto overridden = readAudio (file ("override.wav")).audio;
+    EXPECT_GT (maxDifference (plain, preset), 0.01f);
+    EXPECT_GT (maxDifference (preset, overridden), 0.01f);
+}
+
+TEST_F (RenderTool, ReadsAndWritesEachFormatAtTheChosenDepth)
+{
+    struct FormatCase
+    {
+        const char* input;
+        int inputChannels;
+        int inputBits;
+        const char* output;
+        const char* bitsOption;
+        int expectedBits;
+        bool expectedFloat;
+    };
+
+    const FormatCase cases[] {
+        { "in.wav", 2, 32, "out.wav", nullptr, 32, true },
+        { "in.wav", 1, 16, "out.wav", "16", 16, false },
+        { "in.flac", 2, 24, "out.flac", nullptr, 24, false },
+        { "in.flac", 1, 16, "out.aiff", "16", 16, false },
+        { "in.aiff", 2, 24, "out.wav", "24", 24, false },
+        { "in.aif", 2, 16, "out.flac", "16", 16, false },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (juce::String (testCase.input) + " (" + juce::String (testCase.inputChannels) + " ch) -> " + testCase.output);
+        writeAudio (file (testCase.input), makeSignal (testCase.inputChannels, 8000), testCase.inputBits);
+        file (testCase.output).deleteFile();
+
+        juce::StringArray arguments { testCase.input, testCase.output };
+
+        if (testCase.bitsOption != nullptr)
+            arguments.addArray ({ "--bits", testCase.bitsOption });
+
+        const auto result = run (arguments);
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+
+        const auto rendered = readAudio (file (testCase.output));
+        EXPECT_EQ (rendered.bitsPerSample, testCase.expectedBits);
+        EXPECT_EQ (rendered.isFloat, testCase.expectedFloat);
+        EXPECT_EQ (rendered.sampleRate, sampleRate);
+        ASSERT_EQ (rendered.audio.getNumChannels(), 2);
+
+        const auto expected = renderInProcess (readAudio (file (testCase.input)).audio, 0, 512, 120.0, [] (auto&) {});
+        ASSERT_EQ (rendered.audio.getNumSamples(), expected.getNumSamples());
+        const auto quantisation = testCase.expectedFloat ? 1.0e-6f : 2.0f / static_cast<float> (1 << (testCase.expectedBits - 1));
+        EXPECT_LE (maxDifference (rendered.audio, expected), quantisation);
+    }
+}
+
+TEST_F (RenderTool, SavedStateHoldsThePresetAndTheOverrides)
+{
+    const auto result = run ({ "--preset", "ClassicBeatRepeater", "--set", "buffer_size=120", "--set", "chain_order=D -> B -> F",
+                               "--save-state", "after.qvcp", "input.wav", "output.wav" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    QuaventaAudioProcessor processor;
+    processor.loadPresetFromFile (file ("after.qvcp"));
+    EXPECT_EQ (processor.getPresetName(), "ClassicBeatRepeater");
+    EXPECT_EQ (processor.parameterValues[bufferSize]->load(), 120.0f);
+    EXPECT_EQ (processor.parameterValues[chainOrder]->load(), 5.0f);
+    EXPECT_EQ (processor.parameterValues[bufferRepeats]->load(), 4.0f) << "the preset's own values stay";
+}
+
+TEST_F (RenderTool, ControllerEightyFiveRandomisesAtItsTime)
+{
+    // 0.064 s at 44.1 kHz is 2822 samples: inside a block, so the tool must split the block there.
+    const auto result = run ({ "--cc85", "0.064", "--save-state", "after.qvcp", "input.wav", "output.wav" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    const auto rendered = readAudio (file ("output.wav")).audio;
+    const auto untouched = renderInProcess (input, 0, 512, 120.0, [] (auto&) {});
+    constexpr int triggerSample = 2822;
+    EXPECT_LE (maxDifference (rendered, untouched, 0, triggerSample), 1.0e-6f);
+    EXPECT_GT (maxDifference (rendered, untouched, triggerSample, rendered.getNumSamples()), 1.0e-3f);
+
+    QuaventaAudioProcessor defaults, randomised;
+    randomised.loadPresetFromFile (file ("after.qvcp"));
+    int changed = 0;
+
+    for (int i = 0; i < numParameters; ++i)
+        if (randomised.parameterValues[static_cast<size_t> (i)]->load() != defaults.parameterValues[static_cast<size_t> (i)]->load())
+            ++changed;
+
+    EXPECT_GT (changed, 10);
+    EXPECT_EQ (randomised.parameterValues[amp]->load(), defaults.parameterValues[amp]->load());
+    EXPECT_EQ (randomised.parameterValues[dryWet]->load(), defaults.parameterValues[dryWet]->load());
+}
+
+TEST_F (RenderTool, RefusesWithAClearMessageAndTouchesNoFile)
+{
+    struct ErrorCase
+    {
+        juce::StringArray arguments;
+        const char* message;
+        juce::File plugin = juce::File (QUAVENTA_VST3_PATH);
+    };
+
+    file ("not-audio.wav").replaceWithText ("this is not audio");
+    file ("existing.wav").replaceWithText ("an earlier render");
+    file ("existing.flac").replaceWithText ("an earlier render");
+    file ("existing.qvcp").replaceWithText ("an earlier state");
+    writeAudio (file ("48k.wav"), makeSignal (2, 4800), 32, 48000.0);
+
+    const std::vector<ErrorCase> cases {
+        { { "missing.wav", "existing.wav", "--force" }, "Input file not found" },
+        { { "not-audio.wav", "existing.wav", "--force" }, "Cannot read" },
+        { { "input.wav", "existing.wav", "--force", "--preset", "NoSuchPreset" }, "Unknown preset \"NoSuchPreset\"" },
+        { { "input.wav", "existing.wav", "--force", "--preset-file", "missing.qvcp" }, "Preset file not found" },
+        { { "input.wav", "existing.wav", "--force", "--preset-file", "not-audio.wav" }, "Not a Quaventa preset file" },
+        { { "input.wav", "existing.wav", "--force", "--set", "buffer_sise=120" }, "Unknown parameter \"buffer_sise\"" },
+        { { "input.wav", "existing.wav", "--force", "--set", "buffer_size=5000" }, "out of range for buffer_size" },
+        { { "input.wav", "existing.wav", "--force", "--set", "amp=+7dB" }, "out of range for amp" },
+        { { "input.wav", "existing.wav", "--force", "--set", "filter_type=BANDPASS" }, "is not a value of filter_type" },
+        { { "input.wav", "existing.wav", "--force", "--set", "chain_order=6" }, "out of range for chain_order" },
+        { { "input.wav", "existing.wav", "--force", "--set", "delay_time=fast" }, "is not a value of delay_time" },
+        { { "input.wav", "existing.wav" }, "already exists: give --force" },
+        { { "input.wav", "new.wav", "--save-state", "existing.qvcp" }, "already exists: give --force" },
+        { { "input.wav", "existing.wav", "--force" }, "No plug-in bundle", juce::File ("/nonexistent/Quaventa.vst3") },
+        { { "48k.wav", "existing.wav", "--force", "--sample-rate", "44100" }, "does not resample" },
+        { { "input.wav", "existing.flac", "--force", "--bits", "32" }, "bit depth of 16 or 24" },
+        { { "input.wav", "existing.wav", "--force", "--cc85", "2" }, "after the end of the render" },
+        { { "input.wav", "existing.wav", "--force", "--tempo", "0" }, "--tempo must be between" },
+        { { "input.wav", "existing.wav", "--force", "--wet" }, "Unknown option --wet" },
+        { { "input.wav", "input.wav", "--force" }, "would replace the input" },
+        { { "input.wav", "existing.ogg", "--force" }, "the output must end in .wav, .flac, .aif or .aiff" },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.arguments.joinIntoString (" "));
+        const auto before = folder.findChildFiles (juce::File::findFiles, false);
+        const auto result = run (testCase.arguments, testCase.plugin);
+
+        EXPECT_NE (result.exitCode, 0);
+        EXPECT_TRUE (result.output.contains (testCase.message)) << result.output;
+        EXPECT_EQ (file ("existing.wav").loadFileAsString(), "an earlier render");
+        EXPECT_EQ (file ("existing.flac").loadFileAsString(), "an earlier render");
+        EXPECT_EQ (file ("existing.qvcp").loadFileAsString(), "an earlier state");
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), before.size()) << "no file is left behind";
+        EXPECT_EQ (readAudio (file ("input.wav")).audio.getNumSamples(), input.getNumSamples());
+    }
+}
+
+TEST_F (RenderTool, ForceReplacesAnExistingOutput)
+{
+    file ("existing.wav").replaceWithText ("an earlier render");
+    const auto result = run ({ "--force", "input.wav", "existing.wav" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_EQ (readAudio (file ("existing.wav")).audio.getNumSamples(), input.getNumSamples());
+}
+
+TEST_F (RenderTool, ListsPresetsParametersAndWhatTheHostSees)
+{
+    const auto presets = run ({ "--list-presets" });
+    ASSERT_EQ (presets.exitCode, 0);
+    const auto names = juce::StringArray::fromLines (presets.output.trim());
+    QuaventaAudioProcessor processor;
+    EXPECT_EQ (names, processor.factoryPresets.presetNames);
+
+    const auto parameters = run ({ "--list-parameters" });
+    ASSERT_EQ (parameters.exitCode, 0);
+    const auto lines = juce::StringArray::fromLines (parameters.output.trim());
+    ASSERT_EQ (lines.size(), numParameters + 1);
+
+    for (int i = 0; i < numParameters; ++i)
+        EXPECT_TRUE (lines[i + 1].startsWith (juce::String (parameterTable[static_cast<size_t> (i)].id) + " ")) << lines[i + 1];
+
+    EXPECT_TRUE (parameters.output.contains ("1 to 1000 ms"));
+    EXPECT_TRUE (parameters.output.contains ("---, LPF, HPF, BPF, NOTCH"));
+
+    const auto info = run ({ "--info" });
+    ASSERT_EQ (info.exitCode, 0) << info.output;
+    EXPECT_TRUE (info.output.contains ("Orbistane"));
+    EXPECT_TRUE (info.output.contains ("VST3"));
+    EXPECT_TRUE (info.output.contains ("2 / 2 channels"));
+}

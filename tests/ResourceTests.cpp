@@ -1,0 +1,108 @@
+#include "../zant/gui/KnobNameLabel.h"
+#include "../zant/gui/OBLookAndFeel.h"
+#include "BinaryData.h"
+#include "GuiTestSupport.h"
+
+namespace
+{
+juce::Typeface::Ptr loadRobotoMedium()
+{
+    return juce::Typeface::createSystemTypefaceFor (BinaryData::RobotoMedium_ttf,
+                                                    static_cast<size_t> (BinaryData::RobotoMedium_ttfSize));
+}
+} // namespace
+
+TEST (EmbeddedResources, HoldsTheNineteenImagesAndTheFont)
+{
+    juce::StringArray files;
+
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+        files.add (BinaryData::originalFilenames[i]);
+
+    files.sort (true);
+
+    const juce::StringArray expected { "filter_bpf.svg", "filter_hpf.svg", "filter_lpf.svg", "filter_none.svg",
+                                       "filter_notch.svg", "Icon_Config.svg", "Icon_Next.svg", "Icon_Prev.svg",
+                                       "Icon_Random.svg", "Icon_Sync.svg", "lfo_rnd.svg", "lfo_saw_down.svg",
+                                       "lfo_saw_up.svg", "lfo_sine.svg", "lfo_smooth_rnd.svg", "lfo_square.svg",
+                                       "lfo_tri.svg", "OB_Vector.svg", "Quaventa_2021.svg", "Roboto-Medium.ttf" };
+    EXPECT_EQ (files, expected);
+}
+
+TEST (EmbeddedResources, EveryImageParsesAndDrawsInWhiteOnly)
+{
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+    {
+        const juce::String name (BinaryData::namedResourceList[i]);
+
+        if (! name.endsWith ("_svg"))
+            continue;
+
+        SCOPED_TRACE (name);
+        int size = 0;
+        const auto* data = BinaryData::getNamedResource (name.toRawUTF8(), size);
+        const auto drawable = juce::Drawable::createFromImageData (data, static_cast<size_t> (size));
+        ASSERT_NE (drawable, nullptr);
+
+        juce::Image image (juce::Image::ARGB, 96, 96, true);
+        {
+            juce::Graphics g (image);
+            drawable->drawWithin (g, image.getBounds().toFloat(), juce::RectanglePlacement::centred, 1.0f);
+        }
+
+        int painted = 0, notWhite = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto pixel = image.getPixelAt (x, y);
+
+                if (pixel.getAlpha() > 64)
+                {
+                    ++painted;
+                    notWhite += pixel.getRed() < 245 || pixel.getGreen() < 245 || pixel.getBlue() < 245 ? 1 : 0;
+                }
+            }
+
+        EXPECT_GT (painted, 30);
+        EXPECT_EQ (notWhite, 0);
+    }
+}
+
+TEST (EmbeddedResources, FontLoadsAsRobotoMedium)
+{
+    const auto typeface = loadRobotoMedium();
+    ASSERT_NE (typeface, nullptr);
+    EXPECT_EQ (typeface->getName(), "Roboto");
+    EXPECT_EQ (typeface->getStyle(), "Medium");
+
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (juce::Font (typeface).withHeight (20.0f), "Q", 0.0f, 0.0f);
+    juce::Path outline;
+    glyphs.createPath (outline);
+    EXPECT_FALSE (outline.isEmpty());
+}
+
+TEST (EmbeddedResources, InstalledTypefaceReachesEveryDefaultFontOfTheLook)
+{
+    const auto typeface = loadRobotoMedium();
+    zant::gui::OBLookAndFeel lookAndFeel;
+    lookAndFeel.setDefaultSansSerifTypeface (typeface);
+
+    juce::TextButton button;
+    juce::ComboBox box;
+    juce::Slider slider;
+    zant::gui::KnobNameLabel caption ("RATE");
+    juce::Label otherFace ({}, "x");
+    otherFace.setFont (juce::Font ("DejaVu Serif", 12.0f, juce::Font::plain));
+
+    for (const auto& font : { lookAndFeel.getTextButtonFont (button, 24), lookAndFeel.getPopupMenuFont(),
+                              lookAndFeel.getComboBoxFont (box), lookAndFeel.getSliderPopupFont (slider),
+                              lookAndFeel.getLabelFont (caption) })
+    {
+        EXPECT_EQ (font.getTypefacePtr(), typeface);
+        EXPECT_FLOAT_EQ (font.getHeight(), 12.0f);
+    }
+
+    EXPECT_NE (lookAndFeel.getLabelFont (otherFace).getTypefacePtr(), typeface);
+}

@@ -1,0 +1,46 @@
+#include "FuzzCheck.h"
+
+namespace fuzzing
+{
+QuaventaAudioProcessor& processor()
+{
+    static juce::ScopedJuceInitialiser_GUI juce;
+    static auto* instance = []
+    {
+        auto* p = new QuaventaAudioProcessor();
+        p->setPlayConfigDetails (2, 2, 44100.0, 64);
+        p->prepareToPlay (44100.0, 64);
+        return p;
+    }();
+    return *instance;
+}
+
+void checkProcessorIsSound()
+{
+    auto& p = processor();
+
+    for (int i = 0; i < quaventa::numParameters; ++i)
+    {
+        const auto& spec = quaventa::parameterTable[static_cast<size_t> (i)];
+        const auto value = p.parameterValues[static_cast<size_t> (i)]->load();
+        const auto range = p.apvts.getParameter (spec.id)->getNormalisableRange();
+
+        if (! std::isfinite (value) || value < range.start || value > range.end)
+            std::abort();
+    }
+
+    juce::AudioBuffer<float> buffer (2, 64);
+
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < 64; ++n)
+            buffer.setSample (c, n, 0.5f * std::sin (0.3f * static_cast<float> (n)));
+
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < 64; ++n)
+            if (! std::isfinite (buffer.getSample (c, n)) || std::abs (buffer.getSample (c, n)) > 1.0f)
+                std::abort();
+}
+} // namespace fuzzing

@@ -1,0 +1,12 @@
+// User preset files with arbitrary content.
+#include "FuzzCheck.h"
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    auto& processor = fuzzing::processor();
+    static const auto file = juce::File::createTempFile ("qvcp");
+    file.replaceWithData (data, size);
+    processor.loadPresetFromFile (file);
+    fuzzing::checkProcessorIsSound();
+    return 0;
+}

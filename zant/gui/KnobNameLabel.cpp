@@ -1,0 +1,12 @@
+#include "KnobNameLabel.h"
+
+namespace zant::gui
+{
+KnobNameLabel::KnobNameLabel (const juce::String& text)
+    : juce::Label ({}, {})
+{
+    setText (text, juce::dontSendNotification);
+    setFont (juce::Font (12.0f, juce::Font::plain));
+    setJustificationType (juce::Justification::centred);
+}
+} // namespace zant::gui

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <memory>
+#include <vector>
+
+namespace zant::gui
+{
+/** A selector for a choice parameter: shows one icon per choice and steps to the next choice on
+    each click, to the previous one on a shift-click, wrapping around at either end. */
+class MultiIconToggleControl : public juce::Component
+{
+public:
+    MultiIconToggleControl (const juce::String& parameterId, juce::AudioProcessorValueTreeState& parameters);
+
+    /** Appends the icon of the next choice; called once per choice, in choice order. */
+    void addIcon (const void* svgData, size_t svgSize);
+
+    /** The choice shown, 0-based. */
+    size_t getIndex() const noexcept { return index; }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    /** An invisible button that remembers whether shift was held for its last click. */
+    class TransparentButton : public juce::TextButton
+    {
+    public:
+        TransparentButton();
+
+        void paint (juce::Graphics&) override {}
+
+        /** Whether shift was held for the last click; read by the owner's onClick. */
+        bool shiftFlag = false;
+
+    protected:
+        using juce::TextButton::clicked;
+        void clicked (const juce::ModifierKeys& modifiers) override;
+    };
+
+    /** Public so the owner can recolour the icons after adding them. */
+    std::vector<std::unique_ptr<juce::Drawable>> icons;
+
+private:
+    void parameterChanged (float newValue);
+    void stepFromClick();
+
+    TransparentButton button;
+    size_t index = 0;
+
+public:
+    /** Public so the owner can send the first update once every icon is added. */
+    juce::ParameterAttachment attachment;
+
+private:
+    bool updating = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiIconToggleControl)
+};
+} // namespace zant::gui

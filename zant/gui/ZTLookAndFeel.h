@@ -1,0 +1,70 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace zant::gui
+{
+/** The base of the plug-in's look: flat dark buttons with a one-pixel drop shadow, pie-style
+    rotary knobs with an optional bipolar arc, slim combo boxes, plain bubbles and tooltips. */
+class ZTLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    /** A button that takes clicks and draws nothing, e.g. over a slider's value text. */
+    class TransparentButton : public juce::TextButton
+    {
+    public:
+        TransparentButton();
+        void paint (juce::Graphics&) override {}
+    };
+
+    ZTLookAndFeel();
+
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
+                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
+
+    void drawBubble (juce::Graphics&, juce::BubbleComponent&, const juce::Point<float>& tip,
+                     const juce::Rectangle<float>& body) override;
+
+    juce::Font getPopupMenuFont() override;
+
+    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                       int buttonW, int buttonH, juce::ComboBox&) override;
+    juce::Font getComboBoxFont (juce::ComboBox&) override;
+
+    juce::Font getLabelFont (juce::Label&) override;
+
+    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+                           float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle,
+                           juce::Slider&) override;
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+    juce::Button* createSliderButton (juce::Slider&, bool isIncrement) override;
+    juce::Label* createSliderTextBox (juce::Slider&) override;
+    juce::Font getSliderPopupFont (juce::Slider&) override;
+    juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
+
+    void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+
+    int getTabButtonBestWidth (juce::TabBarButton&, int tabDepth) override;
+    void drawTabButton (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
+
+    /** Whether a slider asks for a bipolar knob (the "bipolar" property set by KnobControl). */
+    static bool isBipolar (const juce::Slider&);
+
+protected:
+    /** Writes the palette shared by every member of the family. */
+    void applyPalette (juce::Colour accent, juce::Colour background, juce::Colour frame);
+
+    /** The 12-point text font of every button, menu, combo box and value bubble. */
+    juce::Font getCommonFont();
+
+    /** The same font in this look-and-feel's default typeface when one is installed. JUCE 7 resolves
+        default-typeface fonts through the application's default look-and-feel only, so a typeface set
+        on this one must be attached to the fonts it hands out. */
+    juce::Font withDefaultTypeface (const juce::Font&);
+
+    /** The colour a knob's value and pointer draw in: opaque, or half transparent when disabled. */
+    static juce::Colour getKnobFillColour (const juce::Slider&);
+};
+} // namespace zant::gui
