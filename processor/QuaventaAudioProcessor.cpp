@@ -1,31 +1,11 @@
 #include "QuaventaAudioProcessor.h"
 
 #include "../editor/QuaventaAudioProcessorEditor.h"
+#include "ParameterLabels.h"
 #include <cmath>
 
 namespace
 {
-template <size_t size>
-juce::StringArray toStringArray (const std::array<const char*, size>& labels)
-{
-    juce::StringArray result;
-
-    for (auto* label : labels)
-        result.add (label);
-
-    return result;
-}
-
-juce::StringArray allParameterIds()
-{
-    juce::StringArray ids;
-
-    for (const auto& spec : quaventa::parameterTable)
-        ids.add (spec.id);
-
-    return ids;
-}
-
 juce::NormalisableRange<float> cutoffRangeOf (juce::AudioProcessorValueTreeState& apvts, const juce::StringArray& ids)
 {
     if (ids.size() > quaventa::filterCutoff)
@@ -59,11 +39,11 @@ juce::AudioProcessor::BusesProperties QuaventaAudioProcessor::stereoBuses()
 
 QuaventaAudioProcessor::QuaventaAudioProcessor()
     : juce::AudioProcessor (stereoBuses())
-    , waveNames (toStringArray (quaventa::waveLabels))
-    , syncedRateNames (toStringArray (quaventa::syncedRateLabels))
-    , filterTypeNames (toStringArray (quaventa::filterTypeLabels))
-    , chainOrderNames (toStringArray (quaventa::chainOrderLabels))
-    , parameterIds (allParameterIds())
+    , waveNames (quaventa::labelsOf (quaventa::ChoiceList::waves))
+    , syncedRateNames (quaventa::labelsOf (quaventa::ChoiceList::syncedRates))
+    , filterTypeNames (quaventa::labelsOf (quaventa::ChoiceList::filterTypes))
+    , chainOrderNames (quaventa::labelsOf (quaventa::ChoiceList::chainOrders))
+    , parameterIds (quaventa::allParameterIds())
     , apvts (*this, nullptr, "QUAVENTA", createParameterLayout())
     , engine (cutoffRangeOf (apvts, parameterIds))
 {
@@ -138,24 +118,24 @@ juce::AudioProcessorValueTreeState::ParameterLayout QuaventaAudioProcessor::crea
 
     for (int i = 0; i < quaventa::numParameters; ++i)
     {
-        const auto& spec = quaventa::parameterTable[static_cast<size_t> (i)];
+        const auto& declared = quaventa::parameterTable[static_cast<size_t> (i)];
         const juce::ParameterID id { parameterIds[i], 1 };
 
-        switch (spec.kind)
+        switch (declared.kind)
         {
             case quaventa::ParameterKind::continuous:
                 layout.add (std::make_unique<juce::AudioParameterFloat> (
-                    id, spec.name, juce::NormalisableRange<float> (spec.start, spec.end, spec.step, spec.skew),
-                    spec.defaultValue, juce::AudioParameterFloatAttributes().withLabel (spec.label)));
+                    id, declared.name, juce::NormalisableRange<float> (declared.start, declared.end, declared.step, declared.skew),
+                    declared.defaultValue, juce::AudioParameterFloatAttributes().withLabel (declared.label)));
                 break;
 
             case quaventa::ParameterKind::choice:
                 layout.add (std::make_unique<juce::AudioParameterChoice> (
-                    id, spec.name, choiceLabels (spec.choices), static_cast<int> (spec.defaultValue)));
+                    id, declared.name, choiceLabels (declared.choices), static_cast<int> (declared.defaultValue)));
                 break;
 
             case quaventa::ParameterKind::toggle:
-                layout.add (std::make_unique<juce::AudioParameterBool> (id, spec.name, spec.defaultValue > 0.5f));
+                layout.add (std::make_unique<juce::AudioParameterBool> (id, declared.name, declared.defaultValue > 0.5f));
                 break;
         }
     }
@@ -175,15 +155,15 @@ void QuaventaAudioProcessor::releaseResources() {}
 
 float QuaventaAudioProcessor::readParameter (int index) const noexcept
 {
-    const auto& spec = quaventa::parameterTable[static_cast<size_t> (index)];
+    const auto& declared = quaventa::parameterTable[static_cast<size_t> (index)];
     const auto value = parameterValues[static_cast<size_t> (index)]->load (std::memory_order_relaxed);
 
     // A host may push garbage; the engine only ever sees a value of the parameter's range.
     if (! std::isfinite (value))
-        return spec.defaultValue;
+        return declared.defaultValue;
 
-    if (spec.kind == quaventa::ParameterKind::continuous)
-        return juce::jlimit (spec.start, spec.end, value);
+    if (declared.kind == quaventa::ParameterKind::continuous)
+        return juce::jlimit (declared.start, declared.end, value);
 
     return value;
 }

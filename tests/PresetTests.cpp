@@ -1,8 +1,10 @@
 #include "../presets/PresetOperations.h"
 #include "../processor/QuaventaAudioProcessor.h"
+#include "ParameterAccess.h"
 #include <gtest/gtest.h>
 
 using namespace quaventa;
+using namespace ParameterAccess;
 
 namespace
 {
@@ -24,27 +26,6 @@ const char* const bankNames[] = {
     "ToneMachine", "TransientAutomatOhms", "TransientSequence", "Unpredictable", "VectorJumps", "VortexTerrace",
     "WaterDroplets"
 };
-
-float plainValue (QuaventaAudioProcessor& processor, int index)
-{
-    return processor.parameterValues[static_cast<size_t> (index)]->load();
-}
-
-std::vector<float> allPlainValues (QuaventaAudioProcessor& processor)
-{
-    std::vector<float> values;
-
-    for (int i = 0; i < numParameters; ++i)
-        values.push_back (plainValue (processor, i));
-
-    return values;
-}
-
-void setPlain (QuaventaAudioProcessor& processor, int index, float value)
-{
-    auto* parameter = processor.apvts.getParameter (parameterTable[static_cast<size_t> (index)].id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
 
 struct PresetFixture : ::testing::Test
 {
@@ -108,11 +89,11 @@ TEST_F (PresetFixture, EveryPresetIsCompleteAndLoadsInRange)
 
         for (int p = 0; p < numParameters; ++p)
         {
-            const auto& spec = parameterTable[static_cast<size_t> (p)];
-            auto* parameter = processor.apvts.getParameter (spec.id);
+            const auto& declared = parameterTable[static_cast<size_t> (p)];
+            auto* parameter = processor.apvts.getParameter (declared.id);
             const auto value = plainValue (processor, p);
-            EXPECT_GE (value, parameter->getNormalisableRange().start) << bankNames[i] << " " << spec.id;
-            EXPECT_LE (value, parameter->getNormalisableRange().end) << bankNames[i] << " " << spec.id;
+            EXPECT_GE (value, parameter->getNormalisableRange().start) << bankNames[i] << " " << declared.id;
+            EXPECT_LE (value, parameter->getNormalisableRange().end) << bankNames[i] << " " << declared.id;
         }
     }
 }

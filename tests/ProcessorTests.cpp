@@ -1,28 +1,14 @@
 #include "../processor/QuaventaAudioProcessor.h"
 #include "AllocationCounter.h"
+#include "ParameterAccess.h"
 #include <gtest/gtest.h>
 #include <random>
 
 using namespace quaventa;
+using namespace ParameterAccess;
 
 namespace
 {
-juce::RangedAudioParameter& parameter (QuaventaAudioProcessor& processor, int index)
-{
-    return *processor.apvts.getParameter (parameterTable[static_cast<size_t> (index)].id);
-}
-
-float plainValue (QuaventaAudioProcessor& processor, int index)
-{
-    return processor.parameterValues[static_cast<size_t> (index)]->load();
-}
-
-void setPlain (QuaventaAudioProcessor& processor, int index, float value)
-{
-    auto& p = parameter (processor, index);
-    p.setValueNotifyingHost (p.convertTo0to1 (value));
-}
-
 juce::AudioBuffer<float> noiseBuffer (int numSamples, unsigned seed = 5)
 {
     std::mt19937 generator (seed);
@@ -42,16 +28,6 @@ juce::MidiBuffer controller85 (int value)
     midi.addEvent (juce::MidiMessage::controllerEvent (3, 85, value), 0);
     return midi;
 }
-
-std::vector<float> allPlainValues (QuaventaAudioProcessor& processor)
-{
-    std::vector<float> values;
-
-    for (int i = 0; i < numParameters; ++i)
-        values.push_back (plainValue (processor, i));
-
-    return values;
-}
 } // namespace
 
 TEST (Parameters, FreshInstanceHoldsTheDefaultsWithTheirTextsAndUnits)
@@ -61,13 +37,13 @@ TEST (Parameters, FreshInstanceHoldsTheDefaultsWithTheirTextsAndUnits)
 
     for (int i = 0; i < numParameters; ++i)
     {
-        const auto& spec = parameterTable[static_cast<size_t> (i)];
+        const auto& declared = parameterTable[static_cast<size_t> (i)];
         auto& p = parameter (processor, i);
-        EXPECT_EQ (processor.parameterIds[i], spec.id);
-        EXPECT_EQ (p.getName (100), spec.name);
+        EXPECT_EQ (processor.parameterIds[i], declared.id);
+        EXPECT_EQ (p.getName (100), declared.name);
         EXPECT_EQ (p.getParameterIndex(), i) << "the host sees the parameters in table order";
-        EXPECT_FLOAT_EQ (plainValue (processor, i), spec.defaultValue) << spec.id;
-        EXPECT_EQ (p.getLabel(), juce::String (spec.label)) << spec.id;
+        EXPECT_FLOAT_EQ (plainValue (processor, i), declared.defaultValue) << declared.id;
+        EXPECT_EQ (p.getLabel(), juce::String (declared.label)) << declared.id;
     }
 
     struct TextCase

@@ -1,33 +1,14 @@
 #include "../processor/QuaventaAudioProcessor.h"
+#include "ParameterAccess.h"
 #include "Vst3Host.h"
 #include <gtest/gtest.h>
 #include <random>
 
 using namespace quaventa;
+using namespace ParameterAccess;
 
 namespace
 {
-float plainValue (QuaventaAudioProcessor& processor, int index)
-{
-    return processor.parameterValues[static_cast<size_t> (index)]->load();
-}
-
-void setPlain (QuaventaAudioProcessor& processor, int index, float value)
-{
-    auto* parameter = processor.apvts.getParameter (parameterTable[static_cast<size_t> (index)].id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-std::vector<float> allPlainValues (QuaventaAudioProcessor& processor)
-{
-    std::vector<float> values;
-
-    for (int i = 0; i < numParameters; ++i)
-        values.push_back (plainValue (processor, i));
-
-    return values;
-}
-
 /** Moves every parameter away from its default. */
 void setDistinctValues (QuaventaAudioProcessor& processor)
 {

@@ -21,9 +21,9 @@ void checkProcessorIsSound()
 
     for (int i = 0; i < quaventa::numParameters; ++i)
     {
-        const auto& spec = quaventa::parameterTable[static_cast<size_t> (i)];
+        const auto& declared = quaventa::parameterTable[static_cast<size_t> (i)];
         const auto value = p.parameterValues[static_cast<size_t> (i)]->load();
-        const auto range = p.apvts.getParameter (spec.id)->getNormalisableRange();
+        const auto range = p.apvts.getParameter (declared.id)->getNormalisableRange();
 
         if (! std::isfinite (value) || value < range.start || value > range.end)
             std::abort();

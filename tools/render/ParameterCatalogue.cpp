@@ -1,5 +1,6 @@
 #include "ParameterCatalogue.h"
 
+#include "../../processor/ParameterLabels.h"
 #include "RenderError.h"
 #include <cmath>
 
@@ -7,27 +8,6 @@ namespace quaventa::render
 {
 namespace
 {
-    template <size_t size>
-    juce::StringArray toStringArray (const std::array<const char*, size>& labels)
-    {
-        juce::StringArray result;
-
-        for (auto* label : labels)
-            result.add (label);
-
-        return result;
-    }
-
-    juce::StringArray allIds()
-    {
-        juce::StringArray ids;
-
-        for (const auto& spec : parameterTable)
-            ids.add (spec.id);
-
-        return ids;
-    }
-
     bool isPlainNumber (const juce::String& text)
     {
         return text.isNotEmpty() && text.containsOnly ("0123456789.-+eE") && text.containsAnyOf ("0123456789");
@@ -36,33 +16,33 @@ namespace
 
 const ParameterSpec& ParameterCatalogue::find (const juce::String& id)
 {
-    for (const auto& spec : parameterTable)
-        if (id == spec.id)
-            return spec;
+    for (const auto& declared : parameterTable)
+        if (id == declared.id)
+            return declared;
 
-    throw RenderError ("Unknown parameter \"" + id + "\". Valid IDs: " + allIds().joinIntoString (", ")
+    throw RenderError ("Unknown parameter \"" + id + "\". Valid IDs: " + allParameterIds().joinIntoString (", ")
                        + " (see --list-parameters).");
 }
 
-float ParameterCatalogue::parseValue (const ParameterSpec& spec, const juce::String& text)
+float ParameterCatalogue::parseValue (const ParameterSpec& declared, const juce::String& text)
 {
-    switch (spec.kind)
+    switch (declared.kind)
     {
         case ParameterKind::continuous:
-            return parseNumber (spec, text.trim());
+            return parseNumber (declared, text.trim());
         case ParameterKind::choice:
-            return parseChoice (spec, text.trim());
+            return parseChoice (declared, text.trim());
         case ParameterKind::toggle:
-            return parseToggle (spec, text.trim());
+            return parseToggle (declared, text.trim());
     }
 
-    return spec.defaultValue;
+    return declared.defaultValue;
 }
 
-float ParameterCatalogue::parseNumber (const ParameterSpec& spec, const juce::String& text)
+float ParameterCatalogue::parseNumber (const ParameterSpec& declared, const juce::String& text)
 {
     // The unit may follow the number: "120ms", "120 ms", "-6 dB", "40%".
-    const juce::String unit (spec.label);
+    const juce::String unit (declared.label);
     auto number = text;
 
     if (unit.isNotEmpty() && number.endsWithIgnoreCase (unit))
@@ -71,18 +51,18 @@ float ParameterCatalogue::parseNumber (const ParameterSpec& spec, const juce::St
     const auto value = number.getDoubleValue();
 
     if (! isPlainNumber (number) || ! std::isfinite (value))
-        throw RenderError ("\"" + text + "\" is not a value of " + spec.id + ": give a number"
+        throw RenderError ("\"" + text + "\" is not a value of " + declared.id + ": give a number"
                            + (unit.isNotEmpty() ? " in " + unit : juce::String()) + ".");
 
-    if (value < spec.start || value > spec.end)
-        throw RenderError ("Value " + text + " is out of range for " + spec.id + ": it takes " + rangeOf (spec) + ".");
+    if (value < declared.start || value > declared.end)
+        throw RenderError ("Value " + text + " is out of range for " + declared.id + ": it takes " + rangeOf (declared) + ".");
 
     return static_cast<float> (value);
 }
 
-float ParameterCatalogue::parseChoice (const ParameterSpec& spec, const juce::String& text)
+float ParameterCatalogue::parseChoice (const ParameterSpec& declared, const juce::String& text)
 {
-    const auto labels = labelsOf (spec);
+    const auto labels = labelsOf (declared);
     const auto index = labels.indexOf (text, true);
 
     if (index >= 0)
@@ -95,14 +75,14 @@ float ParameterCatalogue::parseChoice (const ParameterSpec& spec, const juce::St
         if (number >= 0 && number < labels.size())
             return static_cast<float> (number);
 
-        throw RenderError ("Value " + text + " is out of range for " + spec.id + ": give an index from 0 to "
-                           + juce::String (labels.size() - 1) + " or one of " + rangeOf (spec) + ".");
+        throw RenderError ("Value " + text + " is out of range for " + declared.id + ": give an index from 0 to "
+                           + juce::String (labels.size() - 1) + " or one of " + rangeOf (declared) + ".");
     }
 
-    throw RenderError ("\"" + text + "\" is not a value of " + spec.id + ": give one of " + rangeOf (spec) + ".");
+    throw RenderError ("\"" + text + "\" is not a value of " + declared.id + ": give one of " + rangeOf (declared) + ".");
 }
 
-float ParameterCatalogue::parseToggle (const ParameterSpec& spec, const juce::String& text)
+float ParameterCatalogue::parseToggle (const ParameterSpec& declared, const juce::String& text)
 {
     const juce::StringArray on { "on", "true", "yes", "1" };
     const juce::StringArray off { "off", "false", "no", "0" };
@@ -113,26 +93,15 @@ float ParameterCatalogue::parseToggle (const ParameterSpec& spec, const juce::St
     if (off.contains (text, true))
         return 0.0f;
 
-    throw RenderError ("\"" + text + "\" is not a value of " + spec.id + ": give on or off.");
+    throw RenderError ("\"" + text + "\" is not a value of " + declared.id + ": give on or off.");
 }
 
-juce::StringArray ParameterCatalogue::labelsOf (const ParameterSpec& spec)
+juce::StringArray ParameterCatalogue::labelsOf (const ParameterSpec& declared)
 {
-    switch (spec.choices)
-    {
-        case ChoiceList::waves:
-            return toStringArray (waveLabels);
-        case ChoiceList::syncedRates:
-            return toStringArray (syncedRateLabels);
-        case ChoiceList::filterTypes:
-            return toStringArray (filterTypeLabels);
-        case ChoiceList::chainOrders:
-            return toStringArray (chainOrderLabels);
-        case ChoiceList::none:
-            break;
-    }
+    if (declared.choices != ChoiceList::none)
+        return quaventa::labelsOf (declared.choices);
 
-    if (spec.kind == ParameterKind::toggle)
+    if (declared.kind == ParameterKind::toggle)
         return { "off", "on" };
 
     return {};
@@ -146,21 +115,21 @@ juce::String ParameterCatalogue::formatNumber (float value)
     return juce::String (value, 3).trimCharactersAtEnd ("0");
 }
 
-juce::String ParameterCatalogue::rangeOf (const ParameterSpec& spec)
+juce::String ParameterCatalogue::rangeOf (const ParameterSpec& declared)
 {
-    if (spec.kind != ParameterKind::continuous)
-        return labelsOf (spec).joinIntoString (", ");
+    if (declared.kind != ParameterKind::continuous)
+        return labelsOf (declared).joinIntoString (", ");
 
-    juce::String unit (spec.label);
-    return formatNumber (spec.start) + " to " + formatNumber (spec.end) + (unit.isNotEmpty() ? " " + unit : juce::String());
+    juce::String unit (declared.label);
+    return formatNumber (declared.start) + " to " + formatNumber (declared.end) + (unit.isNotEmpty() ? " " + unit : juce::String());
 }
 
-juce::String ParameterCatalogue::defaultOf (const ParameterSpec& spec)
+juce::String ParameterCatalogue::defaultOf (const ParameterSpec& declared)
 {
-    if (spec.kind == ParameterKind::continuous)
-        return formatNumber (spec.defaultValue);
+    if (declared.kind == ParameterKind::continuous)
+        return formatNumber (declared.defaultValue);
 
-    return labelsOf (spec)[juce::roundToInt (spec.defaultValue)];
+    return labelsOf (declared)[juce::roundToInt (declared.defaultValue)];
 }
 
 juce::String ParameterCatalogue::listing()
@@ -169,10 +138,10 @@ juce::String ParameterCatalogue::listing()
     text << juce::String ("ID").paddedRight (' ', 24) << juce::String ("NAME").paddedRight (' ', 24)
          << juce::String ("DEFAULT").paddedRight (' ', 14) << "RANGE OR VALUES\n";
 
-    for (const auto& spec : parameterTable)
+    for (const auto& declared : parameterTable)
     {
-        text << juce::String (spec.id).paddedRight (' ', 24) << juce::String (spec.name).paddedRight (' ', 24)
-             << (defaultOf (spec) + " " + spec.label).trimEnd().paddedRight (' ', 14) << rangeOf (spec) << "\n";
+        text << juce::String (declared.id).paddedRight (' ', 24) << juce::String (declared.name).paddedRight (' ', 24)
+             << (defaultOf (declared) + " " + declared.label).trimEnd().paddedRight (' ', 14) << rangeOf (declared) << "\n";
     }
 
     return text;

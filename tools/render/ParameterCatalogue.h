@@ -15,19 +15,19 @@ public:
 
     /** The plain value (units, choice index or 0/1) that the text gives; throws RenderError when
         the text is not a value of the parameter or lies outside its range. */
-    static float parseValue (const ParameterSpec& spec, const juce::String& text);
+    static float parseValue (const ParameterSpec& declared, const juce::String& text);
 
-    static juce::StringArray labelsOf (const ParameterSpec& spec);
+    static juce::StringArray labelsOf (const ParameterSpec& declared);
 
     /** One line per parameter: ID, name, range or labels, default and unit. */
     static juce::String listing();
 
 private:
-    static float parseNumber (const ParameterSpec& spec, const juce::String& text);
-    static float parseChoice (const ParameterSpec& spec, const juce::String& text);
-    static float parseToggle (const ParameterSpec& spec, const juce::String& text);
+    static float parseNumber (const ParameterSpec& declared, const juce::String& text);
+    static float parseChoice (const ParameterSpec& declared, const juce::String& text);
+    static float parseToggle (const ParameterSpec& declared, const juce::String& text);
     static juce::String formatNumber (float value);
-    static juce::String rangeOf (const ParameterSpec& spec);
-    static juce::String defaultOf (const ParameterSpec& spec);
+    static juce::String rangeOf (const ParameterSpec& declared);
+    static juce::String defaultOf (const ParameterSpec& declared);
 };
 } // namespace quaventa::render
