@@ -1,0 +1,65 @@
+#include "../processor/QuaventaAudioProcessor.h"
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+// Hosts open, resize and close editors while their audio thread runs and automation arrives
+// from yet another thread; none of it may crash, hang or leak.
+TEST (EditorStress, OpenResizeCloseWhileAudioAndAutomationRun)
+{
+    QuaventaAudioProcessor processor;
+    processor.setPlayConfigDetails (2, 2, 48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audio ([&]
+                       {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        juce::Random random (1);
+
+        while (running)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int n = 0; n < 256; ++n)
+                    buffer.setSample (c, n, random.nextFloat() - 0.5f);
+
+            processor.processBlock (buffer, midi);
+            ++blocks;
+        } });
+
+    std::thread automation ([&]
+                            {
+        juce::Random random (2);
+
+        while (running)
+        {
+            auto* parameter = processor.getParameters()[random.nextInt (quaventa::numParameters)];
+            parameter->setValueNotifyingHost (random.nextFloat());
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        } });
+
+    for (int round = 0; round < 12; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+
+        for (const auto width : { 720, 1000, 400, 1620, 720 })
+        {
+            editor->setSize (width, width * 4 / 9);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        }
+
+        editor.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    running = false;
+    audio.join();
+    automation.join();
+
+    EXPECT_GT (blocks.load(), 0);
+    EXPECT_EQ (processor.getActiveEditor(), nullptr);
+}
