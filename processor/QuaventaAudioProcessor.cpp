@@ -2,6 +2,7 @@
 
 #include "../editor/QuaventaAudioProcessorEditor.h"
 #include "ParameterLabels.h"
+#include "StateXml.h"
 #include <cmath>
 
 namespace
@@ -292,7 +293,7 @@ void QuaventaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QuaventaAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    loadStateFromXml (getXmlFromBinary (data, sizeInBytes));
+    loadStateFromXml (quaventa::parseStateBlock (data, sizeInBytes));
 }
 
 void QuaventaAudioProcessor::addMissingParameters (juce::ValueTree& state) const
@@ -353,8 +354,10 @@ void QuaventaAudioProcessor::loadPresetFromFile (const juce::File& file)
 {
     suspendProcessing (true);
 
-    if (file.existsAsFile())
-        loadStateFromXml (juce::parseXML (file));
+    juce::MemoryBlock content;
+
+    if (file.existsAsFile() && file.loadFileAsData (content))
+        loadStateFromXml (quaventa::parseXmlText (content.getData(), content.getSize()));
 
     suspendProcessing (false);
 }

@@ -10,13 +10,23 @@ jobs="$(nproc)"
 bash "$root/scripts/setup.sh"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUAVENTA_BUILD_TOOLS=ON
-cmake --build "$build" --target Quaventa_VST3 quaventa-render --parallel "$jobs"
+cmake --build "$build" --target Quaventa_VST3 Quaventa_LV2 Quaventa_Standalone quaventa-render --parallel "$jobs"
+
+artefacts="$build/Quaventa_artefacts/Release"
+
+# Replaces a bundle or program in a user folder with the freshly built one.
+install_copy() {
+    local source="$1" folder="$2"
+    mkdir -p "$folder"
+    rm -rf "$folder/$(basename "$source")"
+    cp -R "$source" "$folder/"
+    echo "Installed $(basename "$source") to $folder/$(basename "$source")"
+}
 
 destination="$HOME/.vst3"
-mkdir -p "$destination"
-rm -rf "$destination/Quaventa.vst3"
-cp -R "$build/Quaventa_artefacts/Release/VST3/Quaventa.vst3" "$destination/"
-echo "Installed Quaventa.vst3 to $destination/Quaventa.vst3"
+install_copy "$artefacts/VST3/Quaventa.vst3" "$destination"
+install_copy "$artefacts/LV2/Quaventa.lv2" "$HOME/.lv2"
+install_copy "$artefacts/Standalone/Quaventa" "$HOME/.local/bin"
 echo "The render tool is $build/tools/render/quaventa-render (see README.md)"
 
 bash "$root/scripts/demo.sh" "$destination/Quaventa.vst3"

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the plug-in with its tests and tools, and runs every test.
+# Sets up the machine, builds the plug-in with its tests and tools, and runs every test: first the
+# release build, then the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer
+# (built with clang), together with bounded libFuzzer runs on everything a host or a user can hand
+# the plug-in as data.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUAVENTA_BUILD_DIR:-$root/build}"
+sanitize="${QUAVENTA_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
 jobs="$(nproc)"
 
 bash "$root/scripts/setup.sh"
@@ -11,5 +15,16 @@ bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUAVENTA_BUILD_TESTS=ON
 cmake --build "$build" --parallel "$jobs"
 
+CC=clang CXX=clang++ cmake -S "$root" -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DQUAVENTA_BUILD_TESTS=ON -DQUAVENTA_SANITIZE=ON -DQUAVENTA_BUILD_FUZZERS=ON
+cmake --build "$sanitize" --parallel "$jobs"
+
 # The editor tests need a display; a virtual one serves on headless machines.
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
+run_tests() {
+    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$1" --output-on-failure --parallel "$jobs"
+}
+
+status=0
+run_tests "$sanitize" || status=1
+run_tests "$build" || status=1
+exit "$status"

@@ -208,9 +208,11 @@ TEST_F (PresetFixture, LoadingMissingFoldersOrForeignFilesChangesNothing)
 
     processor.presetsDirectory.getChildFile ("Foreign.qvcp").replaceWithText ("<OTHER preset_name=\"Foreign\"/>");
     processor.presetsDirectory.getChildFile ("Broken.qvcp").replaceWithText ("<QUAVENTA preset_name=\"Broken\"><PARAM id=");
+    processor.presetsDirectory.getChildFile ("Truncated.qvcp").replaceWithData ("<QUAVENTA preset_name=\"T\xf0", 25);
 
     for (const auto& file : { processor.presetsDirectory.getChildFile ("Nothing.qvcp"), processor.presetsDirectory,
-                              processor.presetsDirectory.getChildFile ("Foreign.qvcp"), processor.presetsDirectory.getChildFile ("Broken.qvcp") })
+                              processor.presetsDirectory.getChildFile ("Foreign.qvcp"), processor.presetsDirectory.getChildFile ("Broken.qvcp"),
+                              processor.presetsDirectory.getChildFile ("Truncated.qvcp") })
     {
         processor.loadPresetFromFile (file);
         EXPECT_EQ (allPlainValues (processor), before) << file.getFullPathName();

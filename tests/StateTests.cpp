@@ -1,6 +1,7 @@
 #include "../processor/QuaventaAudioProcessor.h"
 #include "ParameterAccess.h"
 #include "Vst3Host.h"
+#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -96,6 +97,18 @@ TEST (State, DamagedOrForeignDataChangesNothing)
     damaged.emplace_back ("VC2!\0\0\0\0", 8);
     damaged.emplace_back ("VC2!\xff\xff\xff\xff<QUAVENTA/>", 19);
     damaged.emplace_back ("XXXX\x10\0\0\0<QUAVENTA/>\0\0\0\0\0\0", 24);
+
+    // Text that stops inside a multi-byte UTF-8 sequence once made JUCE's parser read past its end.
+    for (const auto* text : { "<QUAVENTA preset_name=\"\xf0", "<QUAVENTA>\xe2\x82", "\xf4<QUAVENTA/>" })
+    {
+        const auto length = static_cast<juce::uint32> (std::strlen (text));
+        juce::MemoryOutputStream block;
+        block.write ("VC2!", 4);
+        block.writeInt (static_cast<int> (length));
+        block.write (text, length);
+        block.writeByte (0);
+        damaged.push_back (block.getMemoryBlock());
+    }
 
     std::mt19937 generator (3);
 

@@ -1,11 +1,11 @@
 // State XML texts, as presets and hosts hand them over.
+#include "../../processor/StateXml.h"
 #include "FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& processor = fuzzing::processor();
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (size));
-    processor.loadStateFromXml (juce::XmlDocument (text).getDocumentElement());
+    processor.loadStateFromXml (quaventa::parseXmlText (data, size));
     fuzzing::checkProcessorIsSound();
     return 0;
 }

@@ -1,0 +1,114 @@
+#include "../processor/ParameterTable.h"
+#include "Vst3Host.h"
+#include <gtest/gtest.h>
+#include <random>
+
+#if QUAVENTA_HAS_LV2
+
+namespace
+{
+std::unique_ptr<juce::AudioPluginInstance> loadLv2 (double sampleRate, int blockSize)
+{
+    juce::LV2PluginFormat format;
+    format.searchPathsForPlugins (juce::FileSearchPath (juce::File (QUAVENTA_LV2_PATH).getParentDirectory().getFullPathName()), true, false);
+
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, QUAVENTA_LV2_URI);
+
+    if (types.size() != 1)
+        return nullptr;
+
+    juce::String error;
+    return format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+}
+
+/** LV2 knows no skew: its host maps a control linearly over the range. This is where the same
+    plain value sits on such a control. */
+float linearPosition (int index, float normalised)
+{
+    const auto& declared = quaventa::parameterTable[static_cast<size_t> (index)];
+
+    if (declared.kind != quaventa::ParameterKind::continuous)
+        return normalised;
+
+    const juce::NormalisableRange<float> range (declared.start, declared.end, declared.step, declared.skew);
+    const auto plain = range.snapToLegalValue (range.convertFrom0to1 (normalised));
+    return (plain - declared.start) / (declared.end - declared.start);
+}
+
+juce::AudioProcessorParameter* findByName (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (100) == name)
+            return parameter;
+
+    return nullptr;
+}
+} // namespace
+
+TEST (Lv2Module, LoadsAndSoundsExactlyAsTheVst3Module)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 256;
+    auto lv2 = loadLv2 (sampleRate, blockSize);
+    auto vst3 = Vst3Host::load (sampleRate, blockSize);
+    ASSERT_NE (lv2, nullptr);
+    ASSERT_NE (vst3, nullptr);
+    EXPECT_EQ (lv2->getName(), "Quaventa");
+
+    // Periodic LFO waves only: the random waves draw from a fresh seed in every instance.
+    struct Setting
+    {
+        int index;
+        float normalised;
+    };
+
+    const Setting settings[] = { { quaventa::bufferSize, 0.3f }, { quaventa::bufferRepeats, 0.25f }, { quaventa::bufferSpeedRatio, 0.2f }, { quaventa::bufferSizeMod, 0.5f }, { quaventa::lfo1Wave, 4.0f / 6.0f }, { quaventa::filterType, 0.25f }, { quaventa::filterCutoff, 0.4f }, { quaventa::filterResonance, 0.6f }, { quaventa::filterCutoffMod, 0.7f }, { quaventa::delayTime, 0.35f }, { quaventa::delayFeed, 0.6f }, { quaventa::delayTimeMod, 0.3f }, { quaventa::dryWet, 0.9f }, { quaventa::chainOrder, 0.6f } };
+
+    for (auto* plugin : { lv2.get(), vst3.get() })
+    {
+        plugin->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+        plugin->prepareToPlay (sampleRate, blockSize);
+    }
+
+    for (const auto& s : settings)
+    {
+        const juce::String name = quaventa::parameterTable[static_cast<size_t> (s.index)].name;
+        auto* own = findByName (*lv2, name);
+        ASSERT_NE (own, nullptr) << name;
+        own->setValueNotifyingHost (linearPosition (s.index, s.normalised));
+        vst3->getParameters()[s.index]->setValueNotifyingHost (s.normalised);
+    }
+
+    // Both formats hand parameter changes over at the start of the next block.
+    juce::MidiBuffer midi;
+
+    for (auto* plugin : { lv2.get(), vst3.get() })
+    {
+        juce::AudioBuffer<float> silence (2, blockSize);
+        silence.clear();
+        plugin->processBlock (silence, midi);
+    }
+
+    std::mt19937 generator (4);
+    std::uniform_real_distribution<float> distribution (-0.6f, 0.6f);
+
+    for (int block = 0; block < 200; ++block)
+    {
+        juce::AudioBuffer<float> lv2Buffer (2, blockSize);
+
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < blockSize; ++n)
+                lv2Buffer.setSample (c, n, distribution (generator));
+
+        juce::AudioBuffer<float> vst3Buffer (lv2Buffer);
+        lv2->processBlock (lv2Buffer, midi);
+        vst3->processBlock (vst3Buffer, midi);
+
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < blockSize; ++n)
+                ASSERT_EQ (lv2Buffer.getSample (c, n), vst3Buffer.getSample (c, n)) << "block " << block << ", sample " << n;
+    }
+}
+
+#endif
