@@ -3,7 +3,9 @@
 #include "../editor/QuaventaAudioProcessorEditor.h"
 #include "ParameterLabels.h"
 #include "StateXml.h"
+#include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -16,16 +18,43 @@ juce::NormalisableRange<float> cutoffRangeOf (juce::AudioProcessorValueTreeState
     return {};
 }
 
-/** Drops "PARAM" children whose value is not a finite number, so such a parameter keeps its value
-    instead of taking on NaN. */
-void removeNonFiniteValues (juce::ValueTree& state)
+/** A stored value as a finite number, read without regard to the host's locale; none if the
+    text is not a number or lies beyond the float range. */
+std::optional<double> parseStoredValue (const juce::var& value)
+{
+    if (! value.isString())
+        return std::isfinite (static_cast<double> (value)) ? std::optional<double> (value) : std::nullopt;
+
+    auto text = value.toString().trim();
+
+    if (text.startsWithChar ('+'))
+        text = text.substring (1);
+
+    const auto digits = text.toStdString();
+    double number = 0.0;
+    const auto [end, error] = std::from_chars (digits.data(), digits.data() + digits.size(), number);
+
+    if (error != std::errc() || end == digits.data() || ! std::isfinite (number))
+        return std::nullopt;
+
+    return number;
+}
+
+/** Gives every "PARAM" value as a number, and drops those that are no finite number, so such a
+    parameter keeps its value instead of taking on NaN or whatever JUCE's lenient text reading
+    (which overflows on absurd exponents) would make of it. */
+void normaliseStoredValues (juce::ValueTree& state)
 {
     for (int i = state.getNumChildren(); --i >= 0;)
     {
-        const auto child = state.getChild (i);
+        auto child = state.getChild (i);
 
-        if (child.hasType ("PARAM") && child.hasProperty ("value")
-            && ! std::isfinite (static_cast<double> (child.getProperty ("value"))))
+        if (! child.hasType ("PARAM") || ! child.hasProperty ("value"))
+            continue;
+
+        if (const auto number = parseStoredValue (child.getProperty ("value")))
+            child.setProperty ("value", *number, nullptr);
+        else
             state.removeChild (i, nullptr);
     }
 }
@@ -318,7 +347,7 @@ void QuaventaAudioProcessor::loadStateFromXml (const std::unique_ptr<juce::XmlEl
     if (! state.isValid() || ! state.hasType (apvts.state.getType()))
         return;
 
-    removeNonFiniteValues (state);
+    normaliseStoredValues (state);
     addMissingParameters (state);
     apvts.replaceState (state);
 }

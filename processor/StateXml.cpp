@@ -2,6 +2,21 @@
 
 namespace quaventa
 {
+namespace
+{
+    /** JUCE's parser loops for ever on a processing instruction inside an element, and state never
+        has one: only a leading XML declaration is accepted. */
+    bool hasOnlyALeadingDeclaration (const juce::String& text)
+    {
+        const auto first = text.indexOf ("<?");
+
+        if (first < 0)
+            return true;
+
+        return text.substring (0, first).trim().isEmpty() && text.indexOf (first + 2, "<?") < 0;
+    }
+} // namespace
+
 std::unique_ptr<juce::XmlElement> parseXmlText (const void* data, size_t size)
 {
     const auto* text = static_cast<const char*> (data);
@@ -10,7 +25,12 @@ std::unique_ptr<juce::XmlElement> parseXmlText (const void* data, size_t size)
     if (text == nullptr || ! juce::CharPointer_UTF8::isValidString (text, length))
         return nullptr;
 
-    return juce::parseXML (juce::String::fromUTF8 (text, length));
+    const auto xmlText = juce::String::fromUTF8 (text, length);
+
+    if (! hasOnlyALeadingDeclaration (xmlText))
+        return nullptr;
+
+    return juce::parseXML (xmlText);
 }
 
 std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)

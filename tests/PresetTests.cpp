@@ -209,10 +209,14 @@ TEST_F (PresetFixture, LoadingMissingFoldersOrForeignFilesChangesNothing)
     processor.presetsDirectory.getChildFile ("Foreign.qvcp").replaceWithText ("<OTHER preset_name=\"Foreign\"/>");
     processor.presetsDirectory.getChildFile ("Broken.qvcp").replaceWithText ("<QUAVENTA preset_name=\"Broken\"><PARAM id=");
     processor.presetsDirectory.getChildFile ("Truncated.qvcp").replaceWithData ("<QUAVENTA preset_name=\"T\xf0", 25);
+    // A declaration inside the element once sent JUCE's parser into an endless loop.
+    processor.presetsDirectory.getChildFile ("Nested.qvcp")
+        .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <QUAVENTA preset_name=\"Nested\">"
+                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>set_name=\"Init\">t");
 
     for (const auto& file : { processor.presetsDirectory.getChildFile ("Nothing.qvcp"), processor.presetsDirectory,
                               processor.presetsDirectory.getChildFile ("Foreign.qvcp"), processor.presetsDirectory.getChildFile ("Broken.qvcp"),
-                              processor.presetsDirectory.getChildFile ("Truncated.qvcp") })
+                              processor.presetsDirectory.getChildFile ("Truncated.qvcp"), processor.presetsDirectory.getChildFile ("Nested.qvcp") })
     {
         processor.loadPresetFromFile (file);
         EXPECT_EQ (allPlainValues (processor), before) << file.getFullPathName();

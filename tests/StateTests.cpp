@@ -144,7 +144,9 @@ TEST (State, PartialStateChangesOnlyWhatItNames)
 
     const auto block = stateBlockFromText (stateText ("Partial", "<PARAM id=\"buffer_size\" value=\"250\"/>"
                                                                  "<PARAM id=\"no_such_parameter\" value=\"3\"/>"
-                                                                 "<PARAM id=\"delay_feed\" value=\"nan\"/>"));
+                                                                 "<PARAM id=\"delay_feed\" value=\"nan\"/>"
+                                                                 "<PARAM id=\"delay_mix\" value=\"1e7800445551\"/>"
+                                                                 "<PARAM id=\"amp\" value=\"loud\"/>"));
     processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
     expected[bufferSize] = 250.0f;
     EXPECT_EQ (allPlainValues (processor), expected);
@@ -176,7 +178,7 @@ TEST (State, StoredValuesSnapToLegalValues)
     for (const auto& c : { Case { "lfo3_sync", "0.6568", lfo3Sync, 1.0f }, Case { "lfo3_sync", "0.3626", lfo3Sync, 0.0f },
                            Case { "filter_type", "1.078", filterType, 1.0f }, Case { "buffer_size", "5000", bufferSize, 1000.0f },
                            Case { "lfo1_wave", "2.35", lfo1Wave, 2.0f }, Case { "lfo1_wave", "0.58", lfo1Wave, 1.0f },
-                           Case { "filter_cutoff", "5", filterCutoff, 20.0f }, Case { "buffer_repeats", "7.4", bufferRepeats, 7.0f } })
+                           Case { "filter_cutoff", "5", filterCutoff, 20.0f }, Case { "buffer_repeats", "7.4", bufferRepeats, 7.0f }, Case { "buffer_size", "+250", bufferSize, 250.0f }, Case { "amp", " -3.5 ", amp, -3.5f } })
     {
         QuaventaAudioProcessor processor;
         const auto block = stateBlockFromText (stateText ("Snap", juce::String ("<PARAM id=\"") + c.id + "\" value=\"" + c.value + "\"/>"));

@@ -4,7 +4,9 @@ namespace fuzzing
 {
 QuaventaAudioProcessor& processor()
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    // Both live until the process ends: libFuzzer leaves through exit(), and JUCE's shutdown
+    // must not run while static destructors are already tearing things down.
+    static auto* juceInitialiser = new juce::ScopedJuceInitialiser_GUI();
     static auto* instance = []
     {
         auto* p = new QuaventaAudioProcessor();
@@ -12,6 +14,7 @@ QuaventaAudioProcessor& processor()
         p->prepareToPlay (44100.0, 64);
         return p;
     }();
+    juce::ignoreUnused (juceInitialiser);
     return *instance;
 }
 
