@@ -34,10 +34,13 @@ float DelayLine::process (float sample, const DelaySettings& settings, float lfo
     while (readPosition < 0.0f)
         readPosition += static_cast<float> (capacity);
 
-    const auto index = static_cast<int> (readPosition) % capacity;
-    const auto fraction = readPosition - std::floor (readPosition);
+    // The position is never negative here, so truncation is the floor; rounding can land it on
+    // the capacity itself, which is the buffer's start.
+    const auto whole = static_cast<int> (readPosition);
+    const auto fraction = readPosition - static_cast<float> (whole);
+    const auto index = whole >= capacity ? whole - capacity : whole;
     const auto current = buffer[static_cast<size_t> (index)];
-    const auto next = buffer[static_cast<size_t> ((index + 1) % capacity)];
+    const auto next = buffer[static_cast<size_t> (index + 1 < capacity ? index + 1 : 0)];
     const auto delayed = current + (next - current) * fraction;
 
     // A non-finite input must not poison the loop; it is heard dry but never stored.

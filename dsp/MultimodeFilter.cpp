@@ -1,5 +1,6 @@
 #include "MultimodeFilter.h"
 
+#include "PreciseTanh.h"
 #include <algorithm>
 #include <cmath>
 
@@ -9,23 +10,25 @@ void MultimodeFilter::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
     low = high = band = notch = bandSat = lowState = 0.0;
-    coefficientCutoff = -1.0;
+}
+
+double MultimodeFilter::coefficientFor (float cutoffHz) const noexcept
+{
+    // The Chamberlin coefficient at four times the sample rate.
+    const double fc = std::clamp (static_cast<double> (cutoffHz), 20.0, 20000.0);
+    return 2.0 * std::sin (3.141592653589793 * fc / (4.0 * sampleRate));
 }
 
 MultimodeFilter::Outputs MultimodeFilter::process (float input, float cutoffHz, float q) noexcept
 {
+    return processWithCoefficient (input, coefficientFor (cutoffHz), q);
+}
+
+MultimodeFilter::Outputs MultimodeFilter::processWithCoefficient (float input, double g, float q) noexcept
+{
     // Non-finite input would stay in the integrators for ever.
     const double x = std::isfinite (input) ? static_cast<double> (input) : 0.0;
-    const double fc = std::clamp (static_cast<double> (cutoffHz), 20.0, 20000.0);
     const double damping = 2.0 - std::clamp (static_cast<double> (q), 0.0, 2.0);
-    // The sine only changes with the cutoff; an unmodulated cutoff reuses it.
-    if (fc != coefficientCutoff)
-    {
-        coefficientCutoff = fc;
-        coefficient = 2.0 * std::sin (3.141592653589793 * fc / (4.0 * sampleRate));
-    }
-
-    const double g = coefficient;
 
     for (int subStep = 0; subStep < 4; ++subStep)
     {
@@ -34,7 +37,7 @@ MultimodeFilter::Outputs MultimodeFilter::process (float input, float cutoffHz, 
 
         low = lowState + g * bandSat;
         high = x - low - damping * bandSat / std::sqrt (bandSat * bandSat + 1.0);
-        const double newBandSat = std::tanh (band);
+        const double newBandSat = preciseTanh (band);
         band = g * high + bandSat;
         bandSat = newBandSat;
         lowState = low;
@@ -46,7 +49,12 @@ MultimodeFilter::Outputs MultimodeFilter::process (float input, float cutoffHz, 
 
 float MultimodeFilter::processSample (float input, float cutoffHz, float resonance, FilterType type) noexcept
 {
-    const auto outputs = process (input, cutoffHz, resonance * 1.6f);
+    return processSampleWithCoefficient (input, coefficientFor (cutoffHz), resonance, type);
+}
+
+float MultimodeFilter::processSampleWithCoefficient (float input, double coefficient, float resonance, FilterType type) noexcept
+{
+    const auto outputs = processWithCoefficient (input, coefficient, resonance * 1.6f);
 
     switch (type)
     {

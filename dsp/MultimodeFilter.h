@@ -26,11 +26,18 @@ public:
 
     void prepare (double sampleRate) noexcept;
 
+    /** The frequency coefficient of a cutoff in Hz. It depends only on the cutoff and the sample
+        rate, so the two channels' filters can share one. */
+    double coefficientFor (float cutoffHz) const noexcept;
+
     /** One step of the state; cutoff in Hz, q from 0 (resonance 0) to 1.6 (resonance 100 %). */
     Outputs process (float input, float cutoffHz, float q) noexcept;
+    Outputs processWithCoefficient (float input, double coefficient, float q) noexcept;
 
-    /** Runs one step and picks the output of the given type (the input itself when off). */
+    /** Runs one step and picks the output of the given type (the input itself when off);
+        resonance from 0 to 1. */
     float processSample (float input, float cutoffHz, float resonance, FilterType type) noexcept;
+    float processSampleWithCoefficient (float input, double coefficient, float resonance, FilterType type) noexcept;
 
 private:
     double sampleRate = 44100.0;
@@ -40,7 +47,5 @@ private:
     double notch = 0.0;
     double bandSat = 0.0;
     double lowState = 0.0;
-    double coefficientCutoff = -1.0;
-    double coefficient = 0.0;
 };
 } // namespace quaventa

@@ -61,12 +61,11 @@ void SoundEngine::applySettings (const EngineSettings& settings) noexcept
     dryWetSmoother.setTarget (settings.dryWet);
 }
 
-float SoundEngine::modulatedCutoff (float knobCutoff, float lfo, float depth) const noexcept
+float SoundEngine::modulatedCutoff (float knobPosition, float lfo, float depth) const noexcept
 {
     // Modulation is proportional in the knob's skewed domain, so it never leaves the range.
-    const auto position = cutoffRange.convertTo0to1 (knobCutoff);
-    const auto offset = juce::jlimit (-1.0f, 1.0f, lfo) * depth * position;
-    return cutoffRange.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, offset + position));
+    const auto offset = juce::jlimit (-1.0f, 1.0f, lfo) * depth * knobPosition;
+    return cutoffRange.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, offset + knobPosition));
 }
 
 void SoundEngine::processChunk (float* const* channels, int numChannels, int offset, int numSamples,
@@ -89,10 +88,14 @@ void SoundEngine::processChunk (float* const* channels, int numChannels, int off
 
     const auto filterType = static_cast<FilterType> (settings.filterType);
     const auto cutoffIsModulated = ! juce::approximatelyEqual (settings.filterCutoffModDepth, 0.0f);
+    const auto knobPosition = cutoffRange.convertTo0to1 (settings.filterCutoffHz);
     const auto* stages = settings.chainOrder >= 0 && settings.chainOrder < numChainOrders
                              ? chainOrderStages[static_cast<size_t> (settings.chainOrder)].data()
                              : nullptr;
     const auto channelCount = std::min (numChannels, maxChannels);
+    // Both channels share the filter coefficient, recomputed only when the cutoff moves.
+    auto coefficientCutoff = settings.filterCutoffHz;
+    auto coefficient = filters[0].coefficientFor (coefficientCutoff);
     // The gain is only recomputed while the amp glides.
     auto gainDb = ampDb[0];
     auto gain = juce::Decibels::decibelsToGain (gainDb);
@@ -107,8 +110,13 @@ void SoundEngine::processChunk (float* const* channels, int numChannels, int off
         }
 
         const auto wet = juce::jlimit (0.0f, 1.0f, dryWet[k]);
-        const auto cutoff = cutoffIsModulated ? modulatedCutoff (settings.filterCutoffHz, filterLfo[k], settings.filterCutoffModDepth)
+        const auto cutoff = cutoffIsModulated ? modulatedCutoff (knobPosition, filterLfo[k], settings.filterCutoffModDepth)
                                               : settings.filterCutoffHz;
+        if (cutoff != coefficientCutoff)
+        {
+            coefficientCutoff = cutoff;
+            coefficient = filters[0].coefficientFor (cutoff);
+        }
 
         for (int c = 0; c < channelCount; ++c)
         {
@@ -124,7 +132,7 @@ void SoundEngine::processChunk (float* const* channels, int numChannels, int off
                         processed = stutters[static_cast<size_t> (c)].process (processed, bufferLfo[k]);
                         break;
                     case Stage::filter:
-                        processed = filters[static_cast<size_t> (c)].processSample (processed, cutoff, settings.filterResonance, filterType);
+                        processed = filters[static_cast<size_t> (c)].processSampleWithCoefficient (processed, coefficient, settings.filterResonance, filterType);
                         break;
                     case Stage::delay:
                         processed = delays[static_cast<size_t> (c)].process (processed, delaySettings, delayLfo[k]);

@@ -62,7 +62,7 @@ private:
     void processChunk (float* const* channels, int numChannels, int offset, int numSamples,
                        const EngineSettings& settings, float bpm) noexcept;
     void applySettings (const EngineSettings& settings) noexcept;
-    float modulatedCutoff (float knobCutoff, float lfo, float depth) const noexcept;
+    float modulatedCutoff (float knobPosition, float lfo, float depth) const noexcept;
 
     juce::NormalisableRange<float> cutoffRange;
     double sampleRate = 44100.0;

@@ -2,6 +2,7 @@
 
 #include "../processor/QuaventaAudioProcessor.h"
 #include "BinaryData.h"
+#include "PanelGrid.h"
 
 namespace
 {
@@ -71,9 +72,7 @@ void FooterComponent::resized()
     using Track = juce::Grid::TrackInfo;
     using juce::operator""_fr;
 
-    juce::Grid grid;
-    grid.justifyItems = juce::Grid::JustifyItems::center;
-    grid.alignItems = juce::Grid::AlignItems::center;
+    auto grid = makeCentredGrid();
     grid.templateRows = { Track (1_fr), Track (2_fr), Track (1_fr) };
     grid.templateColumns = { Track (5_fr), Track (2_fr), Track (1_fr), Track (4_fr), Track (1_fr), Track (2_fr), Track (5_fr) };
     grid.templateAreas = { "b1 b1 b1 b1 b1 b1 b1", "quaventaLogo random prev presets next config obLogo", "b2 b2 b2 b2 b2 b2 b2" };

@@ -1,6 +1,7 @@
 #include "MainComponent.h"
 
 #include "../processor/QuaventaAudioProcessor.h"
+#include "PanelGrid.h"
 
 namespace
 {
@@ -44,9 +45,7 @@ void MainComponent::resized()
     using Track = juce::Grid::TrackInfo;
     using juce::operator""_fr;
 
-    juce::Grid grid;
-    grid.justifyItems = juce::Grid::JustifyItems::center;
-    grid.alignItems = juce::Grid::AlignItems::center;
+    auto grid = makeCentredGrid();
     grid.templateColumns = { Track (3_fr), Track (3_fr), Track (3_fr), Track (1_fr) };
     grid.templateRows = { Track (10_fr), Track (3_fr) };
     grid.templateAreas = { layoutTemplates[chainOrderIndex], "footer footer footer footer" };

@@ -1,6 +1,7 @@
 #include "OutputComponent.h"
 
 #include "../processor/QuaventaAudioProcessor.h"
+#include "PanelGrid.h"
 
 OutputComponent::OutputComponent (QuaventaAudioProcessor& processor)
 {
@@ -23,15 +24,11 @@ void OutputComponent::paint (juce::Graphics& g) { g.fillAll (juce::Colour (0xff1
 
 void OutputComponent::resized()
 {
-    using Track = juce::Grid::TrackInfo;
     using juce::operator""_fr;
-    using juce::operator""_px;
 
-    juce::Grid grid;
-    grid.justifyItems = juce::Grid::JustifyItems::center;
-    grid.alignItems = juce::Grid::AlignItems::center;
-    grid.templateColumns = { Track (1_fr) };
-    grid.templateRows = { Track (20_px), Track (1_fr), Track (2_fr), Track (1_fr), Track (1_fr), Track (2_fr) };
+    auto grid = makeCentredGrid();
+    grid.templateColumns = { juce::Grid::TrackInfo (1_fr) };
+    grid.templateRows = panelRows();
     grid.templateAreas = { "header", "ampLbl", "ampKnob", "blank", "dwLbl", "dwKnob" };
     grid.items = {
         juce::GridItem (headerBar).withArea ("header"),

@@ -2,6 +2,7 @@
 
 #include "../processor/QuaventaAudioProcessor.h"
 #include "BinaryData.h"
+#include "PanelGrid.h"
 
 namespace
 {
@@ -91,12 +92,9 @@ void StageComponent::resized()
 {
     using Track = juce::Grid::TrackInfo;
     using juce::operator""_fr;
-    using juce::operator""_px;
 
-    juce::Grid grid;
-    grid.justifyItems = juce::Grid::JustifyItems::center;
-    grid.alignItems = juce::Grid::AlignItems::center;
-    grid.templateRows = { Track (20_px), Track (1_fr), Track (2_fr), Track (1_fr), Track (1_fr), Track (2_fr) };
+    auto grid = makeCentredGrid();
+    grid.templateRows = panelRows();
     grid.templateColumns = { Track (1_fr), Track (1_fr), Track (1_fr) };
 
     grid.templateAreas.add ("header header header");

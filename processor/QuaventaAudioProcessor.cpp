@@ -266,8 +266,8 @@ void QuaventaAudioProcessor::randomiseFromMidi (const juce::MidiBuffer& midi)
 
 float QuaventaAudioProcessor::readTempo() const
 {
-    if (auto* playHead = getPlayHead())
-        if (const auto position = playHead->getPosition())
+    if (auto* hostPlayHead = getPlayHead())
+        if (const auto position = hostPlayHead->getPosition())
             if (const auto bpm = position->getBpm())
                 return static_cast<float> (*bpm);
 

@@ -3,6 +3,7 @@
 #include "../dsp/Lfo.h"
 #include "../dsp/MultimodeFilter.h"
 #include "../dsp/OnePoleSmoother.h"
+#include "../dsp/PreciseTanh.h"
 #include "../dsp/StutterBuffer.h"
 #include <algorithm>
 #include <cmath>
@@ -68,6 +69,30 @@ TEST (FastTanh, MatchesItsRationalFormAndSaturatesBeyondThree)
     EXPECT_EQ (fastTanh (3.0001f), 1.0f);
     EXPECT_EQ (fastTanh (-1.0e9f), -1.0f);
     EXPECT_EQ (fastTanh (0.0f), 0.0f);
+}
+
+TEST (PreciseTanh, AgreesWithTheLibraryTanhToTheLastDigitsOverTheWholeRange)
+{
+    const auto expectClose = [] (double x)
+    {
+        const auto expected = std::tanh (x);
+        ASSERT_LE (std::abs (preciseTanh (x) - expected), 4.0e-15 * std::abs (expected)) << "x = " << x;
+        ASSERT_EQ (preciseTanh (-x), -preciseTanh (x)) << "odd at x = " << x;
+    };
+
+    // Dense across both branches and the saturation, geometric down to the smallest doubles.
+    for (double x = 0.0; x < 25.0; x += 1.0 / 4096.0)
+        expectClose (x);
+
+    for (double x = 1.0e-300; x < 1.0; x *= 1.01)
+        expectClose (x);
+
+    for (const auto x : { 0.0125, std::nextafter (0.0125, 0.0), 20.0, 1.0e300 })
+        expectClose (x);
+
+    EXPECT_EQ (preciseTanh (std::numeric_limits<double>::infinity()), 1.0);
+    EXPECT_EQ (preciseTanh (-std::numeric_limits<double>::infinity()), -1.0);
+    EXPECT_TRUE (std::isnan (preciseTanh (std::numeric_limits<double>::quiet_NaN())));
 }
 
 // ---- Smoother ---------------------------------------------------------------------------------
@@ -237,6 +262,61 @@ TEST (MultimodeFilter, StepResponsesSettleAsTheirTypesDemand)
 
         EXPECT_NEAR (last, c.settled, 1.0e-4) << "type " << static_cast<int> (c.type);
     }
+}
+
+TEST (MultimodeFilter, FollowsTheSaturatedStateStepWithCutoffAndResonanceChangingEverySample)
+{
+    // The state step written out plainly: four sub-steps on a held input, the band folded above
+    // 1, tanh applied one sub-step late, and an algebraic saturation in the damping.
+    struct Reference
+    {
+        double low = 0.0, high = 0.0, band = 0.0, bandSat = 0.0, lowState = 0.0;
+
+        void step (double x, double cutoff, double q, double sampleRate)
+        {
+            const auto g = 2.0 * std::sin (M_PI * std::clamp (cutoff, 20.0, 20000.0) / (4.0 * sampleRate));
+            const auto k = 2.0 - std::clamp (q, 0.0, 2.0);
+
+            for (int i = 0; i < 4; ++i)
+            {
+                if (std::abs (band) > 1.0)
+                    band -= band * band * band / 6.0;
+
+                low = lowState + g * bandSat;
+                high = x - low - k * bandSat / std::sqrt (bandSat * bandSat + 1.0);
+                const auto newBandSat = std::tanh (band);
+                band = g * high + bandSat;
+                bandSat = newBandSat;
+                lowState = low;
+            }
+        }
+    };
+
+    constexpr double sampleRate = 44100.0;
+    MultimodeFilter filter;
+    filter.prepare (sampleRate);
+    Reference reference;
+    std::mt19937 generator (3);
+    std::uniform_real_distribution<float> cutoffs (5.0f, 22000.0f), qs (-0.2f, 2.2f);
+    // Loud enough to drive the band beyond 1, so the fold and both saturations take part.
+    const auto input = noise (20000, 5, 4.0f);
+    double largestBand = 0.0;
+
+    for (const auto x : input)
+    {
+        const auto cutoff = cutoffs (generator);
+        const auto q = qs (generator);
+        const auto outputs = filter.process (x, cutoff, q);
+        reference.step (x, cutoff, q, sampleRate);
+        largestBand = std::max (largestBand, std::abs (reference.band));
+
+        ASSERT_NEAR (outputs.low, reference.low, 1.0e-9);
+        ASSERT_NEAR (outputs.high, reference.high, 1.0e-9);
+        ASSERT_NEAR (outputs.band, reference.band, 1.0e-9);
+        ASSERT_NEAR (outputs.notch, reference.low + reference.high, 1.0e-9);
+    }
+
+    EXPECT_GT (largestBand, 1.0) << "the fold was never reached";
 }
 
 TEST (MultimodeFilter, NotchIsLowPlusHighAtEverySample)

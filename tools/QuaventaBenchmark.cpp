@@ -32,6 +32,19 @@ void heavy (QuaventaAudioProcessor& processor)
         setPlain (processor, index, value);
 }
 
+juce::AudioBuffer<float> makeNoise (int length)
+{
+    juce::AudioBuffer<float> noise (2, length);
+    std::mt19937 generator (1);
+    std::uniform_real_distribution<float> distribution (-0.5f, 0.5f);
+
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < length; ++n)
+            noise.setSample (c, n, distribution (generator));
+
+    return noise;
+}
+
 void runScenario (benchmark::State& state, const std::function<void (QuaventaAudioProcessor&)>& configure)
 {
     const auto blockSize = static_cast<int> (state.range (0));
@@ -40,16 +53,15 @@ void runScenario (benchmark::State& state, const std::function<void (QuaventaAud
     processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
+    // The noise is drawn once, so only the copy into the host's buffer is timed beside the effect.
+    const auto noise = makeNoise (blockSize);
     juce::AudioBuffer<float> buffer (2, blockSize);
-    std::mt19937 generator (1);
-    std::uniform_real_distribution<float> distribution (-0.5f, 0.5f);
     juce::MidiBuffer midi;
 
     for (auto _ : state)
     {
         for (int c = 0; c < 2; ++c)
-            for (int n = 0; n < blockSize; ++n)
-                buffer.setSample (c, n, distribution (generator));
+            buffer.copyFrom (c, 0, noise, c, 0, blockSize);
 
         processor.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
