@@ -39,6 +39,42 @@ EngineSettings busySettings (int chainOrder)
     settings.chainOrder = chainOrder;
     return settings;
 }
+
+/** A transport that reports a chosen tempo, including the absurd ones some hosts send. */
+class TempoPlayHead : public juce::AudioPlayHead
+{
+public:
+    double bpm = 120.0;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo position;
+        position.setBpm (bpm);
+        position.setIsPlaying (true);
+        return position;
+    }
+};
+
+/** The plug-in's part of a host state, parsed. */
+std::unique_ptr<juce::XmlElement> pluginStateXml (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation (hostState);
+    const auto pluginState = Vst3Host::pluginStateIn (hostState);
+    return juce::AudioProcessor::getXmlFromBinary (pluginState.getData(), static_cast<int> (pluginState.getSize()));
+}
+
+/** Saves the plug-in's state, restores it into the other instance and saves that again: both
+    must hold the same state. */
+bool stateRoundTrips (juce::AudioPluginInstance& plugin, juce::AudioPluginInstance& other)
+{
+    juce::MemoryBlock saved;
+    plugin.getStateInformation (saved);
+    other.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    const auto original = pluginStateXml (plugin);
+    const auto restored = pluginStateXml (other);
+    return original != nullptr && restored != nullptr && restored->isEquivalentTo (original.get(), false);
+}
 } // namespace
 
 TEST (InputAbuse, OutputRecoversOnceBadInputStopsInEveryChainOrder)
@@ -131,7 +167,9 @@ TEST (InputAbuse, ExtremeSignalsStayFiniteAndBounded)
 TEST (HostStress, RandomHostBehaviourNeverBreaksTheModule)
 {
     auto plugin = Vst3Host::load();
+    auto other = Vst3Host::load(); // receives the state after every block
     ASSERT_NE (plugin, nullptr);
+    ASSERT_NE (other, nullptr);
     QuaventaAudioProcessor factory; // the bank, to load presets as host states
 
     std::mt19937 generator (20261215);
@@ -144,6 +182,7 @@ TEST (HostStress, RandomHostBehaviourNeverBreaksTheModule)
     auto& parameters = plugin->getParameters();
     juce::MemoryBlock emptyHostState;
     plugin->getStateInformation (emptyHostState);
+    TempoPlayHead playHead;
 
     int blocksProcessed = 0;
 
@@ -151,9 +190,29 @@ TEST (HostStress, RandomHostBehaviourNeverBreaksTheModule)
     {
         const auto sampleRate = static_cast<double> (pick ({ 8000, 22050, 44100, 48000, 96000, 192000, 384000 }));
         const auto preparedBlock = pick ({ 1, 16, 64, 333, 512, 2048, 8192 });
+        // No transport at all, a stopped tempo, absurdly slow and fast ones, and ordinary ones.
+        const auto tempo = pick ({ -1, 0, 1, 120, 174, 999, 10000000 });
+        playHead.bpm = tempo;
+        plugin->setPlayHead (tempo < 0 ? nullptr : &playHead);
         plugin->releaseResources();
         plugin->setPlayConfigDetails (2, 2, sampleRate, preparedBlock);
         plugin->prepareToPlay (sampleRate, preparedBlock);
+
+        // JUCE's hosting side sizes its channel lists on the first call after preparation. After
+        // that, JUCE 7's VST3 wrapper still copies a channel mapping (a small vector) on every
+        // call: that fixed count is the most any block may allocate, so anything the plug-in
+        // allocated would show above it.
+        juce::AudioBuffer<float> warmUp (2, preparedBlock);
+        juce::MidiBuffer noMidi;
+        warmUp.clear();
+        plugin->processBlock (warmUp, noMidi);
+        std::size_t wrapperAllocations = 0;
+        {
+            AllocationCounter counter;
+            plugin->processBlock (warmUp, noMidi);
+            wrapperAllocations = counter.getCount();
+        }
+        ASSERT_LE (wrapperAllocations, 1u) << "JUCE's wrapper allocates more than its one mapping copy";
 
         for (int block = 0; block < 30; ++block)
         {
@@ -180,13 +239,6 @@ TEST (HostStress, RandomHostBehaviourNeverBreaksTheModule)
                 plugin->setStateInformation (hostState.getData(), static_cast<int> (hostState.getSize()));
             }
 
-            if (chance (5))
-            {
-                juce::MemoryBlock saved;
-                plugin->getStateInformation (saved);
-                plugin->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
-            }
-
             // Over-long blocks break the VST3 contract (JUCE's VST3 layer corrupts memory on them);
             // the in-process test below covers them.
             const auto numSamples = chance (10) ? 0 : (chance (15) ? preparedBlock : 1 + static_cast<int> (generator() % static_cast<unsigned> (preparedBlock)));
@@ -196,29 +248,22 @@ TEST (HostStress, RandomHostBehaviourNeverBreaksTheModule)
                 for (int n = 0; n < numSamples; ++n)
                     buffer.setSample (c, n, chance (1) ? 1.0f : unit (generator) * 2.0f - 1.0f);
 
-            plugin->processBlock (buffer, midi);
+            const auto where = [&]
+            { return "sequence " + std::to_string (sequence) + ", block " + std::to_string (block) + " at "
+                     + std::to_string (sampleRate) + " Hz, " + std::to_string (numSamples) + " samples, tempo "
+                     + std::to_string (tempo); };
+
+            {
+                AllocationCounter counter;
+                plugin->processBlock (buffer, midi);
+                ASSERT_LE (counter.getCount(), wrapperAllocations) << "allocated while processing, " << where();
+            }
+
             ++blocksProcessed;
-            ASSERT_TRUE (allFiniteAndBounded (buffer, 1.0f)) << "sequence " << sequence << ", block " << block
-                                                             << " at " << sampleRate << " Hz, " << numSamples << " samples";
+            ASSERT_TRUE (allFiniteAndBounded (buffer, 1.0f)) << where();
+            ASSERT_TRUE (stateRoundTrips (*plugin, *other)) << "state lost after " << where();
         }
     }
-
-    // After all that the state still round-trips into a fresh instance.
-    juce::MemoryBlock saved;
-    plugin->getStateInformation (saved);
-    auto fresh = Vst3Host::load();
-    ASSERT_NE (fresh, nullptr);
-    fresh->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
-
-    juce::MemoryBlock resaved;
-    fresh->getStateInformation (resaved);
-    const auto pluginState = Vst3Host::pluginStateIn (saved);
-    const auto restoredState = Vst3Host::pluginStateIn (resaved);
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (pluginState.getData(), static_cast<int> (pluginState.getSize()));
-    const auto restoredXml = juce::AudioProcessor::getXmlFromBinary (restoredState.getData(), static_cast<int> (restoredState.getSize()));
-    ASSERT_NE (xml, nullptr);
-    ASSERT_NE (restoredXml, nullptr);
-    EXPECT_TRUE (restoredXml->isEquivalentTo (xml.get(), false));
 
     EXPECT_EQ (blocksProcessed, 40 * 30);
 }
