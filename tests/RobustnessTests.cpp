@@ -3,10 +3,12 @@
 #include "../processor/QuaventaAudioProcessor.h"
 #include "AllocationCounter.h"
 #include "Vst3Host.h"
+#include <atomic>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
+#include <thread>
 
 using namespace quaventa;
 
@@ -266,6 +268,54 @@ TEST (HostStress, RandomHostBehaviourNeverBreaksTheModule)
     }
 
     EXPECT_EQ (blocksProcessed, 40 * 30);
+}
+
+TEST (HostStress, AutomationFromAnotherThreadLandsWithinAndBetweenBlocks)
+{
+    // A host's automation and GUI threads write parameters while its audio thread processes, so
+    // changes arrive at any moment of a block.
+    auto plugin = Vst3Host::load (48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    plugin->setPlayConfigDetails (2, 2, 48000.0, 256);
+    plugin->prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> processing { true };
+    std::thread automation ([&plugin, &processing]
+                            {
+        std::mt19937 generator (85);
+        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+        auto& parameters = plugin->getParameters();
+
+        while (processing.load())
+        {
+            const auto index = static_cast<int> (generator() % static_cast<unsigned> (numParameters));
+            parameters[index]->setValueNotifyingHost (generator() % 3 == 0 ? static_cast<float> (generator() % 2) : unit (generator));
+            std::this_thread::yield();
+        } });
+
+    std::mt19937 generator (1);
+    std::uniform_real_distribution<float> unit (-1.0f, 1.0f);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    bool bounded = true;
+
+    for (int block = 0; block < 2000 && bounded; ++block)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < 256; ++n)
+                buffer.setSample (c, n, unit (generator));
+
+        plugin->processBlock (buffer, midi);
+        bounded = allFiniteAndBounded (buffer, 1.0f);
+    }
+
+    processing = false;
+    automation.join();
+    EXPECT_TRUE (bounded);
+
+    auto other = Vst3Host::load();
+    ASSERT_NE (other, nullptr);
+    EXPECT_TRUE (stateRoundTrips (*plugin, *other));
 }
 
 TEST (HostStress, InProcessExtremesAllocateNothingAndStayBounded)
