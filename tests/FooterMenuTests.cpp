@@ -312,11 +312,26 @@ TEST (FooterButtons, StepThroughPresetsAndRandomiseAllButTheOutput)
     guitest::click (scene.footer.nextButton);
     EXPECT_EQ (scene.processor.getPresetName(), "AdditionalHarmonics");
 
-    const auto amp = scene.plain ("amp"), dryWet = scene.plain ("dry_wet"), size = scene.plain ("buffer_size");
+    std::vector<float> before;
+
+    for (const auto& spec : quaventa::parameterTable)
+        before.push_back (scene.plain (spec.id));
+
     guitest::click (scene.footer.randomButton);
-    EXPECT_EQ (scene.plain ("amp"), amp);
-    EXPECT_EQ (scene.plain ("dry_wet"), dryWet);
-    EXPECT_NE (scene.plain ("buffer_size"), size);
+    int changed = 0;
+
+    for (int i = 0; i < quaventa::numParameters; ++i)
+    {
+        const auto* id = quaventa::parameterTable[static_cast<size_t> (i)].id;
+
+        if (! quaventa::isRandomised (i))
+            EXPECT_EQ (scene.plain (id), before[static_cast<size_t> (i)]) << id << " is never randomised";
+        else if (scene.plain (id) != before[static_cast<size_t> (i)])
+            ++changed;
+    }
+
+    // Any one value may be drawn again by chance (a switch half the time), but not most of them.
+    EXPECT_GE (changed, 12) << "randomise left most parameters as they were";
     EXPECT_EQ (scene.footer.randomButton.getTooltip(), "Randomize");
 }
 
