@@ -56,7 +56,7 @@ enum class ChoiceList
 };
 
 /** One parameter's declaration. Choices and toggles use only id, name, kind, list and default. */
-struct ParameterSpec
+struct ParameterDeclaration
 {
     const char* id;
     const char* name;
@@ -72,25 +72,25 @@ struct ParameterSpec
 
 namespace detail
 {
-    constexpr ParameterSpec continuous (const char* id, const char* name, float start, float end, float step,
-                                        float skew, float defaultValue, const char* label)
+    constexpr ParameterDeclaration continuous (const char* id, const char* name, float start, float end, float step,
+                                               float skew, float defaultValue, const char* label)
     {
         return { id, name, ParameterKind::continuous, start, end, step, skew, defaultValue, label, ChoiceList::none };
     }
 
-    constexpr ParameterSpec choice (const char* id, const char* name, ChoiceList list)
+    constexpr ParameterDeclaration choice (const char* id, const char* name, ChoiceList list)
     {
         return { id, name, ParameterKind::choice, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, "", list };
     }
 
-    constexpr ParameterSpec toggle (const char* id, const char* name)
+    constexpr ParameterDeclaration toggle (const char* id, const char* name)
     {
         return { id, name, ParameterKind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, "", ChoiceList::none };
     }
 } // namespace detail
 
 /** The 29 parameters in index order. */
-inline constexpr std::array<ParameterSpec, numParameters> parameterTable { {
+inline constexpr std::array<ParameterDeclaration, numParameters> parameterTable { {
     detail::continuous ("buffer_size", "Buffer Size", 1.0f, 1000.0f, 1.0f, 0.5f, 60.0f, "ms"),
     detail::continuous ("buffer_repeats", "Buffer Repeats", 1.0f, 128.0f, 1.0f, 0.5f, 4.0f, ""),
     detail::continuous ("buffer_speed_ratio", "Buffer Speed Ratio", -2.0f, 2.0f, 0.001f, 1.0f, 1.0f, ""),

@@ -314,8 +314,8 @@ TEST (FooterButtons, StepThroughPresetsAndRandomiseAllButTheOutput)
 
     std::vector<float> before;
 
-    for (const auto& spec : quaventa::parameterTable)
-        before.push_back (scene.plain (spec.id));
+    for (const auto& declared : quaventa::parameterTable)
+        before.push_back (scene.plain (declared.id));
 
     guitest::click (scene.footer.randomButton);
     int changed = 0;

@@ -14,7 +14,7 @@ namespace
     }
 } // namespace
 
-const ParameterSpec& ParameterCatalogue::find (const juce::String& id)
+const ParameterDeclaration& ParameterCatalogue::find (const juce::String& id)
 {
     for (const auto& declared : parameterTable)
         if (id == declared.id)
@@ -24,7 +24,7 @@ const ParameterSpec& ParameterCatalogue::find (const juce::String& id)
                        + " (see --list-parameters).");
 }
 
-float ParameterCatalogue::parseValue (const ParameterSpec& declared, const juce::String& text)
+float ParameterCatalogue::parseValue (const ParameterDeclaration& declared, const juce::String& text)
 {
     switch (declared.kind)
     {
@@ -39,7 +39,7 @@ float ParameterCatalogue::parseValue (const ParameterSpec& declared, const juce:
     return declared.defaultValue;
 }
 
-float ParameterCatalogue::parseNumber (const ParameterSpec& declared, const juce::String& text)
+float ParameterCatalogue::parseNumber (const ParameterDeclaration& declared, const juce::String& text)
 {
     // The unit may follow the number: "120ms", "120 ms", "-6 dB", "40%".
     const juce::String unit (declared.label);
@@ -60,7 +60,7 @@ float ParameterCatalogue::parseNumber (const ParameterSpec& declared, const juce
     return static_cast<float> (value);
 }
 
-float ParameterCatalogue::parseChoice (const ParameterSpec& declared, const juce::String& text)
+float ParameterCatalogue::parseChoice (const ParameterDeclaration& declared, const juce::String& text)
 {
     const auto labels = labelsOf (declared);
     const auto index = labels.indexOf (text, true);
@@ -82,7 +82,7 @@ float ParameterCatalogue::parseChoice (const ParameterSpec& declared, const juce
     throw RenderError ("\"" + text + "\" is not a value of " + declared.id + ": give one of " + rangeOf (declared) + ".");
 }
 
-float ParameterCatalogue::parseToggle (const ParameterSpec& declared, const juce::String& text)
+float ParameterCatalogue::parseToggle (const ParameterDeclaration& declared, const juce::String& text)
 {
     const juce::StringArray on { "on", "true", "yes", "1" };
     const juce::StringArray off { "off", "false", "no", "0" };
@@ -96,7 +96,7 @@ float ParameterCatalogue::parseToggle (const ParameterSpec& declared, const juce
     throw RenderError ("\"" + text + "\" is not a value of " + declared.id + ": give on or off.");
 }
 
-juce::StringArray ParameterCatalogue::labelsOf (const ParameterSpec& declared)
+juce::StringArray ParameterCatalogue::labelsOf (const ParameterDeclaration& declared)
 {
     if (declared.choices != ChoiceList::none)
         return quaventa::labelsOf (declared.choices);
@@ -115,7 +115,7 @@ juce::String ParameterCatalogue::formatNumber (float value)
     return juce::String (value, 3).trimCharactersAtEnd ("0");
 }
 
-juce::String ParameterCatalogue::rangeOf (const ParameterSpec& declared)
+juce::String ParameterCatalogue::rangeOf (const ParameterDeclaration& declared)
 {
     if (declared.kind != ParameterKind::continuous)
         return labelsOf (declared).joinIntoString (", ");
@@ -124,7 +124,7 @@ juce::String ParameterCatalogue::rangeOf (const ParameterSpec& declared)
     return formatNumber (declared.start) + " to " + formatNumber (declared.end) + (unit.isNotEmpty() ? " " + unit : juce::String());
 }
 
-juce::String ParameterCatalogue::defaultOf (const ParameterSpec& declared)
+juce::String ParameterCatalogue::defaultOf (const ParameterDeclaration& declared)
 {
     if (declared.kind == ParameterKind::continuous)
         return formatNumber (declared.defaultValue);

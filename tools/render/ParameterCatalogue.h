@@ -11,23 +11,23 @@ class ParameterCatalogue
 {
 public:
     /** The parameter with this ID; throws RenderError naming the valid IDs if there is none. */
-    static const ParameterSpec& find (const juce::String& id);
+    static const ParameterDeclaration& find (const juce::String& id);
 
     /** The plain value (units, choice index or 0/1) that the text gives; throws RenderError when
         the text is not a value of the parameter or lies outside its range. */
-    static float parseValue (const ParameterSpec& declared, const juce::String& text);
+    static float parseValue (const ParameterDeclaration& declared, const juce::String& text);
 
-    static juce::StringArray labelsOf (const ParameterSpec& declared);
+    static juce::StringArray labelsOf (const ParameterDeclaration& declared);
 
     /** One line per parameter: ID, name, range or labels, default and unit. */
     static juce::String listing();
 
 private:
-    static float parseNumber (const ParameterSpec& declared, const juce::String& text);
-    static float parseChoice (const ParameterSpec& declared, const juce::String& text);
-    static float parseToggle (const ParameterSpec& declared, const juce::String& text);
+    static float parseNumber (const ParameterDeclaration& declared, const juce::String& text);
+    static float parseChoice (const ParameterDeclaration& declared, const juce::String& text);
+    static float parseToggle (const ParameterDeclaration& declared, const juce::String& text);
     static juce::String formatNumber (float value);
-    static juce::String rangeOf (const ParameterSpec& declared);
-    static juce::String defaultOf (const ParameterSpec& declared);
+    static juce::String rangeOf (const ParameterDeclaration& declared);
+    static juce::String defaultOf (const ParameterDeclaration& declared);
 };
 } // namespace quaventa::render
