@@ -12,7 +12,7 @@ void MultimodeFilter::prepare (double newSampleRate) noexcept
     low = high = band = notch = bandSat = lowState = 0.0;
 }
 
-double MultimodeFilter::coefficientFor (float cutoffHz) const noexcept
+double MultimodeFilter::coefficientFor (float cutoffHz, double sampleRate) noexcept
 {
     // The Chamberlin coefficient at four times the sample rate.
     const double fc = std::clamp (static_cast<double> (cutoffHz), 20.0, 20000.0);
@@ -21,7 +21,7 @@ double MultimodeFilter::coefficientFor (float cutoffHz) const noexcept
 
 MultimodeFilter::Outputs MultimodeFilter::process (float input, float cutoffHz, float q) noexcept
 {
-    return processWithCoefficient (input, coefficientFor (cutoffHz), q);
+    return processWithCoefficient (input, coefficientFor (cutoffHz, sampleRate), q);
 }
 
 MultimodeFilter::Outputs MultimodeFilter::processWithCoefficient (float input, double g, float q) noexcept
@@ -49,7 +49,7 @@ MultimodeFilter::Outputs MultimodeFilter::processWithCoefficient (float input, d
 
 float MultimodeFilter::processSample (float input, float cutoffHz, float resonance, FilterType type) noexcept
 {
-    return processSampleWithCoefficient (input, coefficientFor (cutoffHz), resonance, type);
+    return processSampleWithCoefficient (input, coefficientFor (cutoffHz, sampleRate), resonance, type);
 }
 
 float MultimodeFilter::processSampleWithCoefficient (float input, double coefficient, float resonance, FilterType type) noexcept

@@ -28,7 +28,7 @@ public:
 
     /** The frequency coefficient of a cutoff in Hz. It depends only on the cutoff and the sample
         rate, so the two channels' filters can share one. */
-    double coefficientFor (float cutoffHz) const noexcept;
+    static double coefficientFor (float cutoffHz, double sampleRate) noexcept;
 
     /** One step of the state; cutoff in Hz, q from 0 (resonance 0) to 1.6 (resonance 100 %). */
     Outputs process (float input, float cutoffHz, float q) noexcept;

@@ -94,8 +94,8 @@ void SoundEngine::processChunk (float* const* channels, int numChannels, int off
                              : nullptr;
     const auto channelCount = std::min (numChannels, maxChannels);
     // Both channels share the filter coefficient, recomputed only when the cutoff moves.
-    auto coefficientCutoff = settings.filterCutoffHz;
-    auto coefficient = filters[0].coefficientFor (coefficientCutoff);
+    auto coefficientCutoff = -1.0f;
+    auto coefficient = 0.0;
     // The gain is only recomputed while the amp glides.
     auto gainDb = ampDb[0];
     auto gain = juce::Decibels::decibelsToGain (gainDb);
@@ -115,7 +115,7 @@ void SoundEngine::processChunk (float* const* channels, int numChannels, int off
         if (cutoff != coefficientCutoff)
         {
             coefficientCutoff = cutoff;
-            coefficient = filters[0].coefficientFor (cutoff);
+            coefficient = MultimodeFilter::coefficientFor (cutoff, sampleRate);
         }
 
         for (int c = 0; c < channelCount; ++c)
