@@ -36,6 +36,8 @@ Lfo::Lfo()
     random.setSeedRandomly();
 }
 
+void Lfo::setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
+
 void Lfo::prepare (float newSampleRate)
 {
     sampleRate = newSampleRate;

@@ -45,6 +45,9 @@ public:
     /** Writes numSamples values in [-1, 1] into destination. */
     void renderBlock (const LfoSettings& settings, float bpm, float* destination, int numSamples) noexcept;
 
+    /** Makes the random waves repeatable; each instance is seeded randomly until this is called. */
+    void setRandomSeed (juce::int64 seed) noexcept;
+
     /** The frequency the settings give at this tempo, in Hz; never negative or non-finite. */
     float frequencyFor (const LfoSettings& settings, float bpm) const noexcept;
 

@@ -19,6 +19,20 @@ double MultimodeFilter::coefficientFor (float cutoffHz, double sampleRate) noexc
     return 2.0 * std::sin (3.141592653589793 * fc / (4.0 * sampleRate));
 }
 
+double MultimodeFilter::foldBand (double band) noexcept
+{
+    // b - b^3/6 turns at +-sqrt(2) and reverses sign beyond sqrt(6), where a hot input would latch
+    // the state into endless growth. Limiting to the turning point first keeps the fold bounded
+    // (|fold| <= 0.943) and leaves every value within +-sqrt(2) as it was.
+    constexpr double turningPoint = 1.4142135623730951;
+
+    if (std::abs (band) <= 1.0)
+        return band;
+
+    const double limited = std::clamp (band, -turningPoint, turningPoint);
+    return limited - limited * limited * limited / 6.0;
+}
+
 MultimodeFilter::Outputs MultimodeFilter::process (float input, float cutoffHz, float q) noexcept
 {
     return processWithCoefficient (input, coefficientFor (cutoffHz, sampleRate), q);
@@ -32,8 +46,7 @@ MultimodeFilter::Outputs MultimodeFilter::processWithCoefficient (float input, d
 
     for (int subStep = 0; subStep < 4; ++subStep)
     {
-        if (std::abs (band) > 1.0)
-            band = band - band * band * band / 6.0;
+        band = foldBand (band);
 
         low = lowState + g * bandSat;
         high = x - low - damping * bandSat / std::sqrt (bandSat * bandSat + 1.0);

@@ -39,6 +39,9 @@ public:
     float processSample (float input, float cutoffHz, float resonance, FilterType type) noexcept;
     float processSampleWithCoefficient (float input, double coefficient, float resonance, FilterType type) noexcept;
 
+    /** The band state's fold before saturation: values beyond +-1 are bent back towards it. */
+    static double foldBand (double band) noexcept;
+
 private:
     double sampleRate = 44100.0;
     double low = 0.0;

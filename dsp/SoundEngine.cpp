@@ -34,6 +34,12 @@ void SoundEngine::prepare (double newSampleRate, int newMaximumBlockSize)
         smoother->prepare (maximumBlockSize);
 }
 
+void SoundEngine::setRandomSeed (juce::int64 seed) noexcept
+{
+    for (size_t n = 0; n < lfos.size(); ++n)
+        lfos[n].setRandomSeed (seed + static_cast<juce::int64> (n) + 1);
+}
+
 void SoundEngine::process (float* const* channels, int numChannels, int numSamples,
                            const EngineSettings& settings, float bpm) noexcept
 {

@@ -55,6 +55,9 @@ public:
     void process (float* const* channels, int numChannels, int numSamples,
                   const EngineSettings& settings, float bpm) noexcept;
 
+    /** Makes the LFOs' random waves repeatable: each LFO draws from its own sequence of this seed. */
+    void setRandomSeed (juce::int64 seed) noexcept;
+
     double getSampleRate() const noexcept { return sampleRate; }
     int getMaximumBlockSize() const noexcept { return maximumBlockSize; }
 

@@ -55,7 +55,7 @@ FooterComponent::FooterComponent (QuaventaAudioProcessor& processorToUse)
     { showConfigMenu(); };
 
     randomButton.onClick = [this]
-    { presets.randomiseParameters (random); };
+    { presets.randomiseParameters (processor.getEditorRandom()); };
     randomButton.setTooltip ("Randomize");
     addAndMakeVisible (randomButton);
 

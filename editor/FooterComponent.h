@@ -67,7 +67,6 @@ private:
     zant::PresetOperations presets;
     std::unique_ptr<juce::Drawable> productLogo;
     std::unique_ptr<juce::Drawable> makerLogo;
-    juce::Random random;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FooterComponent)
 };

@@ -81,6 +81,7 @@ QuaventaAudioProcessor::QuaventaAudioProcessor()
         parameterValues[static_cast<size_t> (i)] = apvts.getRawParameterValue (parameterIds[i]);
 
     setPresetName ("Init");
+    applySeedFromEnvironment();
 
     presetsDirectory = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
                            .getChildFile ("Orbistane")
@@ -262,6 +263,21 @@ void QuaventaAudioProcessor::randomiseFromMidi (const juce::MidiBuffer& midi)
             return;
         }
     }
+}
+
+void QuaventaAudioProcessor::setRandomSeed (juce::int64 seed)
+{
+    random.setSeed (seed);
+    editorRandom.setSeed (seed + 100);
+    engine.setRandomSeed (seed + 200);
+}
+
+void QuaventaAudioProcessor::applySeedFromEnvironment()
+{
+    const auto text = juce::SystemStats::getEnvironmentVariable ("QUAVENTA_RANDOM_SEED", {}).trim();
+
+    if (text.isNotEmpty() && text.containsOnly ("-0123456789"))
+        setRandomSeed (text.getLargeIntValue());
 }
 
 float QuaventaAudioProcessor::readTempo() const

@@ -43,6 +43,15 @@ public:
     bool savePresetToFile (const juce::File& file);
     void loadPresetFromFile (const juce::File& file);
 
+    /** Makes every random draw repeatable: the LFOs' random waves, controller 85 and the editor's
+        randomise button. Each instance is seeded randomly unless this is called, or unless the
+        environment variable QUAVENTA_RANDOM_SEED holds an integer when the instance is created
+        (how a render tool hosting the module gets repeatable renders). Call it before processing. */
+    void setRandomSeed (juce::int64 seed);
+
+    /** The generator the editor's randomise button draws from (message thread only). */
+    juce::Random& getEditorRandom() noexcept { return editorRandom; }
+
     /** The engine settings the current parameter values give. */
     quaventa::EngineSettings readEngineSettings() const noexcept;
 
@@ -67,12 +76,14 @@ private:
     void addMissingParameters (juce::ValueTree& state) const;
     void randomiseFromMidi (const juce::MidiBuffer& midi);
     float readTempo() const;
+    void applySeedFromEnvironment();
     static std::unique_ptr<juce::PropertiesFile> createPreferences();
     static BusesProperties stereoBuses();
 
     double currentSampleRate = 44100.0;
     quaventa::SoundEngine engine;
     juce::Random random;
+    juce::Random editorRandom;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuaventaAudioProcessor)
 };

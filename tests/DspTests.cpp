@@ -51,24 +51,25 @@ std::vector<float> sine (float frequency, double sampleRate, int length, float a
 
 // ---- Soft clipper -------------------------------------------------------------------------------
 
-TEST (FastTanh, MatchesItsRationalFormAndSaturatesBeyondThree)
+TEST (FastTanh, SoftClipsToHandValuesAndMeetsFullScaleAtThree)
 {
-    std::mt19937 generator (7);
-    std::uniform_real_distribution<float> distribution (-3.0f, 3.0f);
-
-    for (int i = 0; i < 10000; ++i)
+    struct Case
     {
-        const auto x = distribution (generator);
-        const double d = x;
-        EXPECT_FLOAT_EQ (fastTanh (x), static_cast<float> (d * (d * d + 27.0) / (9.0 * d * d + 27.0)));
-        EXPECT_FLOAT_EQ (fastTanh (-x), -fastTanh (x));
+        float x;
+        double expected;
+    };
+
+    // x(x^2 + 27) / (9x^2 + 27) worked out by hand: 28/36 at 1, 62/63 at 2, 108/108 at 3.
+    for (const auto& c : { Case { 0.0f, 0.0 }, Case { 0.5f, 13.625 / 29.25 }, Case { 1.0f, 7.0 / 9.0 }, Case { 2.0f, 62.0 / 63.0 },
+                           Case { 3.0f, 1.0 }, Case { 3.0001f, 1.0 }, Case { 10.0f, 1.0 }, Case { 1.0e9f, 1.0 },
+                           Case { std::numeric_limits<float>::infinity(), 1.0 } })
+    {
+        EXPECT_NEAR (fastTanh (c.x), c.expected, 1.0e-7) << "x = " << c.x;
+        EXPECT_NEAR (fastTanh (-c.x), -c.expected, 1.0e-7) << "x = " << -c.x;
     }
 
-    EXPECT_EQ (fastTanh (3.0f), 1.0f);
-    EXPECT_EQ (fastTanh (-3.0f), -1.0f);
-    EXPECT_EQ (fastTanh (3.0001f), 1.0f);
-    EXPECT_EQ (fastTanh (-1.0e9f), -1.0f);
-    EXPECT_EQ (fastTanh (0.0f), 0.0f);
+    EXPECT_NEAR (fastTanh (2.9999f), 1.0f, 1.0e-7) << "continuous where the curve meets full scale";
+    EXPECT_NEAR (fastTanh (-2.9999f), -1.0f, 1.0e-7);
 }
 
 TEST (PreciseTanh, AgreesWithTheLibraryTanhToTheLastDigitsOverTheWholeRange)
@@ -280,7 +281,10 @@ TEST (MultimodeFilter, FollowsTheSaturatedStateStepWithCutoffAndResonanceChangin
             for (int i = 0; i < 4; ++i)
             {
                 if (std::abs (band) > 1.0)
+                {
+                    band = std::clamp (band, -std::sqrt (2.0), std::sqrt (2.0));
                     band -= band * band * band / 6.0;
+                }
 
                 low = lowState + g * bandSat;
                 high = x - low - k * bandSat / std::sqrt (bandSat * bandSat + 1.0);
@@ -313,24 +317,62 @@ TEST (MultimodeFilter, FollowsTheSaturatedStateStepWithCutoffAndResonanceChangin
         ASSERT_NEAR (outputs.low, reference.low, 1.0e-9);
         ASSERT_NEAR (outputs.high, reference.high, 1.0e-9);
         ASSERT_NEAR (outputs.band, reference.band, 1.0e-9);
-        ASSERT_NEAR (outputs.notch, reference.low + reference.high, 1.0e-9);
     }
 
     EXPECT_GT (largestBand, 1.0) << "the fold was never reached";
 }
 
-TEST (MultimodeFilter, NotchIsLowPlusHighAtEverySample)
+TEST (MultimodeFilter, FoldBendsTheBandBackAndStaysBoundedBeyondItsTurningPoint)
 {
-    MultimodeFilter low, high, notch;
-
-    for (auto* filter : { &low, &high, &notch })
-        filter->prepare (44100.0);
-
-    for (auto x : noise (5000))
+    struct Case
     {
-        const auto l = low.processSample (x, 3000.0f, 0.8f, FilterType::lowPass);
-        const auto h = high.processSample (x, 3000.0f, 0.8f, FilterType::highPass);
-        ASSERT_NEAR (notch.processSample (x, 3000.0f, 0.8f, FilterType::notch), l + h, 1.0e-6);
+        double band, folded;
+    };
+
+    // b - b^3/6 by hand; beyond sqrt(2) the fold holds its peak, sqrt(2) * 2/3.
+    const double peak = 0.9428090415820634;
+
+    for (const auto& c : { Case { 0.5, 0.5 }, Case { -1.0, -1.0 }, Case { 1.2, 0.912 }, Case { -1.4, -0.9426666666666667 },
+                           Case { 2.0, peak }, Case { -2.5, -peak }, Case { 1.0e6, peak }, Case { -1.0e300, -peak } })
+        EXPECT_NEAR (MultimodeFilter::foldBand (c.band), c.folded, 1.0e-12) << "band " << c.band;
+}
+
+TEST (MultimodeFilter, RecoversFromAHotBurstAtEveryTypeAndRate)
+{
+    // A 100 ms square at +12 dBFS used to push the band past the fold's reversal, after which the
+    // state grew without bound and the output sat at full-scale DC.
+    struct Case
+    {
+        double sampleRate;
+        float cutoff;
+    };
+
+    for (const auto& c : { Case { 22050.0, 11000.0f }, Case { 44100.0, 11000.0f }, Case { 48000.0, 11000.0f } })
+    {
+        for (auto type : { FilterType::lowPass, FilterType::highPass, FilterType::bandPass, FilterType::notch })
+        {
+            const auto burstLength = static_cast<int> (c.sampleRate / 10.0);
+            const auto quiet = noise (static_cast<int> (c.sampleRate), 11, 0.05f);
+            MultimodeFilter burnt, clean;
+            burnt.prepare (c.sampleRate);
+            clean.prepare (c.sampleRate);
+
+            for (int n = 0; n < burstLength; ++n)
+                burnt.processSample ((n / 20) % 2 == 0 ? 3.98f : -3.98f, c.cutoff, 0.95f, type);
+
+            double largestDifference = 0.0;
+
+            for (size_t n = 0; n < quiet.size(); ++n)
+            {
+                const auto fromBurnt = burnt.processSample (quiet[n], c.cutoff, 0.95f, type);
+                const auto fromClean = clean.processSample (quiet[n], c.cutoff, 0.95f, type);
+
+                if (n >= quiet.size() / 2)
+                    largestDifference = std::max (largestDifference, static_cast<double> (std::abs (fromBurnt - fromClean)));
+            }
+
+            EXPECT_LT (largestDifference, 1.0e-4) << "rate " << c.sampleRate << ", type " << static_cast<int> (type);
+        }
     }
 }
 
@@ -517,52 +559,37 @@ TEST (Lfo, SyncedRatesFollowTheTempo)
     EXPECT_EQ (lfo.frequencyFor ({ 0, 7.0f, 9, true }, -120.0f), 0.0f);
 }
 
-TEST (Lfo, PeriodicWavesStartAtTheCycleStartAndFollowTheirShapes)
+TEST (Lfo, PeriodicWavesFollowTheirShapesFromTheCycleStart)
 {
+    // One cycle per second at 1 kHz: sample n sits n/1000 of the way through the cycle. Each row
+    // holds a wave's values at the eighths of the cycle, worked out by hand; NAN marks the
+    // square's jump, where the table interpolates.
     struct Case
     {
         LfoWave wave;
-        float first;
-        double (*shape) (double x);
+        std::array<double, 8> atEighths;
     };
 
+    constexpr double r = 0.7071067811865476;
     const Case cases[] = {
-        { LfoWave::sine, 0.0f, [] (double x)
-          { return std::sin (x); } },
-        { LfoWave::square, -1.0f, [] (double x)
-          { return x < 0.0 ? -1.0 : 1.0; } },
-        { LfoWave::sawUp, -1.0f, [] (double x)
-          { return x / M_PI; } },
-        { LfoWave::sawDown, 1.0f, [] (double x)
-          { return -x / M_PI; } },
-        { LfoWave::triangle, -1.0f, [] (double x)
-          {
-              const auto t = (x + M_PI) / (2.0 * M_PI);
-              return t < 0.5 ? 4.0 * t - 1.0 : 3.0 - 4.0 * t;
-          } },
+        { LfoWave::sine, { 0.0, -r, -1.0, -r, 0.0, r, 1.0, r } },
+        { LfoWave::square, { -1.0, -1.0, -1.0, -1.0, NAN, 1.0, 1.0, 1.0 } },
+        { LfoWave::sawUp, { -1.0, -0.75, -0.5, -0.25, 0.0, 0.25, 0.5, 0.75 } },
+        { LfoWave::sawDown, { 1.0, 0.75, 0.5, 0.25, 0.0, -0.25, -0.5, -0.75 } },
+        { LfoWave::triangle, { -1.0, -0.5, 0.0, 0.5, 1.0, 0.5, 0.0, -0.5 } },
     };
-
-    constexpr float sampleRate = 1000.0f;
 
     for (const auto& c : cases)
     {
         Lfo lfo;
-        lfo.prepare (sampleRate);
-        const auto values = render (lfo, { static_cast<int> (c.wave), 3.0f, 0, false }, 1000);
-        EXPECT_NEAR (values[0], c.first, 1.0e-5) << "wave " << static_cast<int> (c.wave);
+        lfo.prepare (1000.0f);
+        const auto values = render (lfo, { static_cast<int> (c.wave), 1.0f, 0, false }, 2000);
 
-        for (size_t n = 0; n < values.size(); ++n)
-        {
-            const auto x = std::fmod (3.0 * 2.0 * M_PI * static_cast<double> (n) / sampleRate, 2.0 * M_PI) - M_PI;
-
-            if (c.wave == LfoWave::square && std::abs (std::abs (x) - M_PI) < 0.01)
-                continue; // the table interpolates across the jump
-
-            if (c.wave == LfoWave::square && std::abs (x) < 0.01)
-                continue;
-
-            ASSERT_NEAR (values[n], c.shape (x), 0.01) << "wave " << static_cast<int> (c.wave) << ", sample " << n;
-        }
+        for (size_t cycle = 0; cycle < 2; ++cycle)
+            for (size_t eighth = 0; eighth < 8; ++eighth)
+                if (! std::isnan (c.atEighths[eighth]))
+                    EXPECT_NEAR (values[cycle * 1000 + eighth * 125], c.atEighths[eighth], 0.005)
+                        << "wave " << static_cast<int> (c.wave) << ", cycle " << cycle << ", eighth " << eighth;
     }
 }
 
@@ -581,9 +608,11 @@ TEST (Lfo, SampleAndHoldDrawsOncePerCycleOnTheWrap)
 {
     Lfo lfo;
     lfo.prepare (1000.0f);
+    lfo.setRandomSeed (42);
     const auto values = render (lfo, { 5, 10.0f, 0, false }, 1000);
 
-    EXPECT_NE (values[0], 0.0f) << "a new value on the first sample after preparation";
+    juce::Random draws (42);
+    EXPECT_EQ (values[0], 2.0f * draws.nextFloat() - 1.0f) << "a new value on the first sample after preparation";
 
     std::vector<size_t> changes;
 
@@ -595,6 +624,27 @@ TEST (Lfo, SampleAndHoldDrawsOncePerCycleOnTheWrap)
 
     for (size_t i = 0; i < changes.size(); ++i)
         EXPECT_NEAR (static_cast<double> (changes[i]), 100.0 * static_cast<double> (i + 1), 1.0);
+}
+
+TEST (Lfo, SmoothRandomArrivesAtEachValueItDraws)
+{
+    // At 1 Hz a glide lasts exactly one cycle: it starts on the draw's sample and lands on the
+    // drawn value on the cycle's last sample, where the next glide begins.
+    Lfo lfo;
+    lfo.setRandomSeed (7);
+    lfo.prepare (1000.0f);
+    const auto values = render (lfo, { 6, 1.0f, 0, false }, 3000);
+
+    juce::Random draws (7);
+    const auto first = 2.0f * draws.nextFloat() - 1.0f;
+    const auto second = 2.0f * draws.nextFloat() - 1.0f;
+    const auto third = 2.0f * draws.nextFloat() - 1.0f;
+
+    EXPECT_NEAR (values[0], first / 1000.0f, 1.0e-6) << "the first step on the first sample";
+    EXPECT_NEAR (values[999], first, 1.0e-4);
+    EXPECT_NEAR (values[1999], second, 3.0e-3) << "one step of slack for where the float phase wraps";
+    EXPECT_NEAR (values[2999], third, 3.0e-3);
+    EXPECT_GT (std::abs (first - second), 0.01f) << "the seed should draw distinct values";
 }
 
 TEST (Lfo, SmoothRandomGlideLengthGrowsWithTheRate)

@@ -4,10 +4,13 @@
 #include <thread>
 
 // Hosts open, resize and close editors while their audio thread runs and automation arrives
-// from yet another thread; none of it may crash, hang or leak.
-TEST (EditorStress, OpenResizeCloseWhileAudioAndAutomationRun)
+// from yet another thread; none of it may crash, hang or leak. Every fourth block carries a storm
+// of controller 85, which randomises from the audio thread and so notifies the editor's
+// attachments there while the editor is built, resized and torn down.
+TEST (EditorStress, OpenResizeCloseWhileAudioAutomationAndRandomisingRun)
 {
     QuaventaAudioProcessor processor;
+    processor.setRandomSeed (85);
     processor.setPlayConfigDetails (2, 2, 48000.0, 256);
     processor.prepareToPlay (48000.0, 256);
 
@@ -17,8 +20,11 @@ TEST (EditorStress, OpenResizeCloseWhileAudioAndAutomationRun)
     std::thread audio ([&]
                        {
         juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
+        juce::MidiBuffer storm, none;
         juce::Random random (1);
+
+        for (int event = 0; event < 20; ++event)
+            storm.addEvent (juce::MidiMessage::controllerEvent (1 + event % 16, 85, 127), event * 12);
 
         while (running)
         {
@@ -26,7 +32,7 @@ TEST (EditorStress, OpenResizeCloseWhileAudioAndAutomationRun)
                 for (int n = 0; n < 256; ++n)
                     buffer.setSample (c, n, random.nextFloat() - 0.5f);
 
-            processor.processBlock (buffer, midi);
+            processor.processBlock (buffer, blocks % 4 == 0 ? storm : none);
             ++blocks;
         } });
 

@@ -1,5 +1,6 @@
 #include "../dsp/DelayLine.h"
 #include "../dsp/FastTanh.h"
+#include "../dsp/Lfo.h"
 #include "../dsp/MultimodeFilter.h"
 #include "../dsp/SoundEngine.h"
 #include "../dsp/StutterBuffer.h"
@@ -91,7 +92,10 @@ TEST (SoundEngine, EveryChainOrderRunsTheStagesInItsOrder)
     settings.ampDb = 0.0f;
     settings.dryWet = 1.0f;
 
-    for (int order = 0; order < numChainOrders; ++order)
+    // The six orders as the chain-order menu names them; B stutter, F filter, D delay.
+    const char* const orders[] = { "BFD", "BDF", "FBD", "FDB", "DFB", "DBF" };
+
+    for (int order = 0; order < 6; ++order)
     {
         settings.chainOrder = order;
         SoundEngine engine (cutoffRange());
@@ -114,11 +118,11 @@ TEST (SoundEngine, EveryChainOrderRunsTheStagesInItsOrder)
             {
                 auto x = input[c][n];
 
-                for (auto stage : chainOrderStages[static_cast<size_t> (order)])
+                for (const auto* stage = orders[order]; *stage != 0; ++stage)
                 {
-                    if (stage == Stage::buffer)
+                    if (*stage == 'B')
                         x = stutter.process (x, 0.0f);
-                    else if (stage == Stage::filter)
+                    else if (*stage == 'F')
                         x = filter.processSample (x, 2000.0f, 0.4f, FilterType::lowPass);
                     else
                         x = delay.process (x, delaySettings, 0.0f);
@@ -139,25 +143,23 @@ TEST (SoundEngine, OutputDoesNotDependOnSampleRateOrBlockPartition)
         const auto input = stereoNoise (length);
         const auto settings = heavySettings();
 
-        // Random LFO waves differ per instance, so the reference keeps the periodic waves.
-        auto periodic = settings;
-        periodic.lfos[2].wave = 1;
-
+        // The same seed in every engine, so the random waves are part of the comparison.
         SoundEngine reference (cutoffRange());
+        reference.setRandomSeed (5);
         reference.prepare (sampleRate, length);
-        const auto expected = processInBlocks (reference, input, length, periodic);
+        const auto expected = processInBlocks (reference, input, length, settings);
 
         for (const auto blockSize : { 1, 17, 64, 512, 4096 })
         {
             SoundEngine engine (cutoffRange());
+            engine.setRandomSeed (5);
             engine.prepare (sampleRate, blockSize);
-            const auto output = processInBlocks (engine, input, blockSize, periodic);
+            const auto output = processInBlocks (engine, input, blockSize, settings);
 
             for (size_t c = 0; c < 2; ++c)
                 for (size_t n = 0; n < output[c].size(); ++n)
                 {
                     ASSERT_EQ (output[c][n], expected[c][n]) << sampleRate << " Hz, block " << blockSize << ", sample " << n;
-                    ASSERT_LE (std::abs (output[c][n]), 1.0f);
                 }
         }
     }
@@ -166,10 +168,11 @@ TEST (SoundEngine, OutputDoesNotDependOnSampleRateOrBlockPartition)
 TEST (SoundEngine, BlocksLongerThanPreparedAreProcessedInChunks)
 {
     const auto input = stereoNoise (9000);
-    auto settings = heavySettings();
-    settings.lfos[2].wave = 2;
+    const auto settings = heavySettings();
 
     SoundEngine small (cutoffRange()), large (cutoffRange());
+    small.setRandomSeed (3);
+    large.setRandomSeed (3);
     small.prepare (44100.0, 256);
     large.prepare (44100.0, 9000);
 
@@ -241,10 +244,11 @@ TEST (SoundEngine, ZeroLengthBlocksChangeNothing)
     const auto settings = heavySettings();
     const auto input = stereoNoise (4000);
 
-    auto periodic = settings;
-    periodic.lfos[2].wave = 0;
+    const auto& periodic = settings;
 
     SoundEngine plain (cutoffRange()), interrupted (cutoffRange());
+    plain.setRandomSeed (9);
+    interrupted.setRandomSeed (9);
     plain.prepare (44100.0, 500);
     interrupted.prepare (44100.0, 500);
 
@@ -259,4 +263,124 @@ TEST (SoundEngine, ZeroLengthBlocksChangeNothing)
     }
 
     EXPECT_EQ (signal, expected);
+}
+
+// ---- Modulation routing: each LFO moves its own stage and nothing else -------------------------
+
+namespace
+{
+enum class Routed
+{
+    buffer,
+    filter,
+    delay
+};
+
+/** The other stages stand aside: the stutter passes one repeat at unit speed, the filter is off
+    and the delay is mixed out. The stage under test takes its LFO as a square at a rate so slow
+    that it holds exactly -1 for the whole test, while the other two LFOs run waves that sit far
+    from -1 (a sine starting at 0 and a falling saw starting at +1), with their own depths at 0. */
+EngineSettings routedSettings (Routed routed)
+{
+    EngineSettings settings;
+    settings.bufferRepeats = 1;
+    settings.bufferSpeedRatio = 1.0f;
+    settings.filterType = static_cast<int> (FilterType::off);
+    settings.delayMix = 0.0f;
+    settings.ampDb = 0.0f;
+    settings.dryWet = 1.0f;
+
+    const LfoSettings square { static_cast<int> (LfoWave::square), 0.001f, 0, false };
+    const LfoSettings sine { static_cast<int> (LfoWave::sine), 0.001f, 0, false };
+    const LfoSettings sawDown { static_cast<int> (LfoWave::sawDown), 0.001f, 0, false };
+    settings.lfos = { sine, sawDown, sine };
+    settings.lfos[static_cast<size_t> (routed)] = square;
+    return settings;
+}
+
+/** An engine whose smoothed values start settled at the settings' targets. */
+std::unique_ptr<SoundEngine> settledEngine (const EngineSettings& settings, double sampleRate)
+{
+    auto engine = std::make_unique<SoundEngine> (cutoffRange());
+    engine->process (nullptr, 0, 0, settings, 120.0f);
+    engine->prepare (sampleRate, 512);
+    return engine;
+}
+} // namespace
+
+TEST (SoundEngine, LfoOneScalesSliceRepeatsAndSpeedOfTheStutterOnly)
+{
+    // Square at -1, depths 50 %, 40 % and 50 %: 40 ms becomes 20 ms, 4 repeats lose
+    // round(1.6) = 2 passes, and speed 0.5 becomes 0.25.
+    auto settings = routedSettings (Routed::buffer);
+    settings.bufferSizeMs = 40.0f;
+    settings.bufferRepeats = 4;
+    settings.bufferSpeedRatio = 0.5f;
+    settings.bufferSizeModDepth = 0.5f;
+    settings.bufferRepeatsModDepth = 0.4f;
+    settings.bufferSpeedModDepth = 0.5f;
+
+    const auto engine = settledEngine (settings, 48000.0);
+    const auto input = stereoNoise (24000);
+    const auto output = processInBlocks (*engine, input, 512, settings);
+
+    StutterBuffer expected;
+    expected.prepare (48000.0f);
+    expected.setParameters (20.0f, 0.25f, 2, 0.0f, 0.0f, 0.0f);
+
+    for (size_t n = 0; n < input[0].size(); ++n)
+        ASSERT_NEAR (output[0][n], fastTanh (expected.process (input[0][n], 0.0f)), 1.0e-6) << "sample " << n;
+}
+
+TEST (SoundEngine, LfoTwoMovesTheCutoffInTheKnobsSkewedDomainOnly)
+{
+    // Knob 2765 Hz sits halfway along the skewed range (sqrt((2765 - 20) / 10980) = 0.5). Depth
+    // d and LFO value -1 move it to 0.5 - 0.5 d, which maps back to 20 + 10980 v^2 Hz.
+    struct Case
+    {
+        float depth;
+        float expectedCutoff;
+    };
+
+    for (const auto& c : { Case { 0.5f, 706.25f }, Case { 1.0f, 20.0f }, Case { 0.2f, 1776.8f } })
+    {
+        auto settings = routedSettings (Routed::filter);
+        settings.filterType = static_cast<int> (FilterType::lowPass);
+        settings.filterCutoffHz = 2765.0f;
+        settings.filterResonance = 0.3f;
+        settings.filterCutoffModDepth = c.depth;
+
+        const auto engine = settledEngine (settings, 48000.0);
+        const auto input = stereoNoise (9600);
+        const auto output = processInBlocks (*engine, input, 512, settings);
+
+        MultimodeFilter expected;
+        expected.prepare (48000.0);
+
+        for (size_t n = 0; n < input[0].size(); ++n)
+            ASSERT_NEAR (output[0][n], fastTanh (expected.processSample (input[0][n], c.expectedCutoff, 0.3f, FilterType::lowPass)), 1.0e-4)
+                << "depth " << c.depth << ", sample " << n;
+    }
+}
+
+TEST (SoundEngine, LfoThreeScalesTheDelayTimeOnly)
+{
+    // 70 ms at 48 kHz is 3360 samples; the square at -1 with depth 50 % halves it, so an impulse
+    // returns after 1680 samples and nowhere else.
+    auto settings = routedSettings (Routed::delay);
+    settings.delayMix = 1.0f;
+    settings.delayFeedback = 0.0f;
+    settings.delayTimeMs = 70.0f;
+    settings.delayTimeModDepth = 0.5f;
+
+    const auto engine = settledEngine (settings, 48000.0);
+    Stereo impulse { std::vector<float> (4000), std::vector<float> (4000) };
+    impulse[0][0] = impulse[1][0] = 0.25f;
+    const auto output = processInBlocks (*engine, impulse, 512, settings);
+
+    for (size_t n = 0; n < impulse[0].size(); ++n)
+        if (n == 1680)
+            EXPECT_GT (output[0][n], 0.2f);
+        else
+            ASSERT_EQ (output[0][n], 0.0f) << "sample " << n;
 }

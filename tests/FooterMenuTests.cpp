@@ -2,6 +2,8 @@
 #include "../presets/PresetOperations.h"
 #include "../processor/QuaventaAudioProcessor.h"
 #include "GuiTestSupport.h"
+#include "ParameterAccess.h"
+#include "TestHome.h"
 #include <set>
 
 namespace
@@ -32,8 +34,7 @@ struct FooterScene
 {
     FooterScene()
     {
-        processor.presetsDirectory.deleteRecursively();
-        processor.presetsDirectory.createDirectory();
+        TestHome::makeEmpty (processor.presetsDirectory);
         footer.setSize (716, 73);
         footer.revealFile = [this] (const juce::File& file)
         { revealed.add (file); };
@@ -317,21 +318,30 @@ TEST (FooterButtons, StepThroughPresetsAndRandomiseAllButTheOutput)
     for (const auto& declared : quaventa::parameterTable)
         before.push_back (scene.plain (declared.id));
 
+    // Seeded, so the draws are the same in every run: two editors on equally seeded instances
+    // must randomise to the same values.
+    scene.processor.setRandomSeed (31);
     guitest::click (scene.footer.randomButton);
     int changed = 0;
 
     for (int i = 0; i < quaventa::numParameters; ++i)
     {
         const auto* id = quaventa::parameterTable[static_cast<size_t> (i)].id;
+        const auto isOutput = i == 26 || i == 27;
 
-        if (! quaventa::isRandomised (i))
+        if (isOutput)
             EXPECT_EQ (scene.plain (id), before[static_cast<size_t> (i)]) << id << " is never randomised";
         else if (scene.plain (id) != before[static_cast<size_t> (i)])
             ++changed;
     }
 
-    // Any one value may be drawn again by chance (a switch half the time), but not most of them.
-    EXPECT_GE (changed, 12) << "randomise left most parameters as they were";
+    EXPECT_GE (changed, 20) << "randomise left most parameters as they were";
+
+    FooterScene twin;
+    twin.loadFactory ("AdditionalHarmonics");
+    twin.processor.setRandomSeed (31);
+    guitest::click (twin.footer.randomButton);
+    EXPECT_EQ (ParameterAccess::allPlainValues (twin.processor), ParameterAccess::allPlainValues (scene.processor));
     EXPECT_EQ (scene.footer.randomButton.getTooltip(), "Randomize");
 }
 

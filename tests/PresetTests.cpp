@@ -1,6 +1,7 @@
 #include "../presets/PresetOperations.h"
 #include "../processor/QuaventaAudioProcessor.h"
 #include "ParameterAccess.h"
+#include "TestHome.h"
 #include <gtest/gtest.h>
 
 using namespace quaventa;
@@ -34,8 +35,7 @@ struct PresetFixture : ::testing::Test
 
     void SetUp() override
     {
-        processor.presetsDirectory.deleteRecursively();
-        processor.presetsDirectory.createDirectory();
+        TestHome::makeEmpty (processor.presetsDirectory);
     }
 
     void loadFactory (const juce::String& name)

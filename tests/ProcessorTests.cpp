@@ -30,20 +30,72 @@ juce::MidiBuffer controller85 (int value)
 }
 } // namespace
 
-TEST (Parameters, FreshInstanceHoldsTheDefaultsWithTheirTextsAndUnits)
+TEST (Parameters, HostsSeeTheContractedIdsRangesAndDefaultsInOrder)
 {
-    QuaventaAudioProcessor processor;
-    ASSERT_EQ (processor.getParameters().size(), numParameters);
-
-    for (int i = 0; i < numParameters; ++i)
+    // The IDs and ranges are a contract with every saved session and preset file, so they are
+    // pinned here literally rather than read from the table the code is built from. Choices and
+    // switches show their range as 0 to the last index, step 1.
+    struct Pinned
     {
-        const auto& declared = parameterTable[static_cast<size_t> (i)];
+        const char* id;
+        const char* name;
+        float start, end, step, skew, defaultValue;
+        const char* label;
+    };
+
+    const Pinned pinned[] = {
+        { "buffer_size", "Buffer Size", 1, 1000, 1, 0.5f, 60, "ms" },
+        { "buffer_repeats", "Buffer Repeats", 1, 128, 1, 0.5f, 4, "" },
+        { "buffer_speed_ratio", "Buffer Speed Ratio", -2, 2, 0.001f, 1, 1, "" },
+        { "buffer_size_mod", "Buffer Size Mod", 0, 100, 0.1f, 1, 0, "%" },
+        { "buffer_repeats_mod", "Buffer Repeats Mod", 0, 100, 0.1f, 1, 0, "%" },
+        { "buffer_speed_ratio_mod", "Buffer Speed Ratio Mod", 0, 100, 0.1f, 1, 0, "%" },
+        { "lfo1_wave", "LFO1 Wave", 0, 6, 1, 1, 0, "" },
+        { "lfo1_rate", "LFO1 Rate", 0.001f, 40, 0.001f, 0.5f, 1, "Hz" },
+        { "lfo1_sync", "LFO1 Sync", 0, 1, 1, 1, 0, "" },
+        { "lfo1_synced_rate", "LFO1 Synced Rate", 0, 22, 1, 1, 0, "" },
+        { "filter_type", "Filter Type", 0, 4, 1, 1, 0, "" },
+        { "filter_cutoff", "Filter Cutoff", 20, 11000, 1, 0.5f, 11000, "Hz" },
+        { "filter_resonance", "Filter Resonance", 0, 100, 0.1f, 1, 0, "%" },
+        { "filter_cutoff_mod", "Filter Cutoff Mod", 0, 100, 0.1f, 1, 0, "%" },
+        { "lfo2_wave", "LFO2 Wave", 0, 6, 1, 1, 0, "" },
+        { "lfo2_rate", "LFO2 Rate", 0.001f, 40, 0.001f, 0.5f, 1, "Hz" },
+        { "lfo2_sync", "LFO2 Sync", 0, 1, 1, 1, 0, "" },
+        { "lfo2_synced_rate", "LFO2 Synced Rate", 0, 22, 1, 1, 0, "" },
+        { "delay_time", "Delay Time", 1, 1000, 1, 0.5f, 70, "ms" },
+        { "delay_feed", "Delay Feed", 0, 100, 0.1f, 1, 40, "%" },
+        { "delay_mix", "Delay Mix", 0, 100, 0.1f, 1, 50, "%" },
+        { "delay_time_mod", "Delay Time Mod", 0, 100, 0.1f, 1, 0, "%" },
+        { "lfo3_wave", "LFO3 Wave", 0, 6, 1, 1, 0, "" },
+        { "lfo3_rate", "LFO3 Rate", 0.001f, 40, 0.001f, 0.5f, 1, "Hz" },
+        { "lfo3_sync", "LFO3 Sync", 0, 1, 1, 1, 0, "" },
+        { "lfo3_synced_rate", "LFO3 Synced Rate", 0, 22, 1, 1, 0, "" },
+        { "amp", "Amp", -70, 6, 0.001f, 1.5f, 0, "dB" },
+        { "dry_wet", "Dry/Wet", 0, 100, 0.1f, 1, 50, "%" },
+        { "chain_order", "Chain Order", 0, 5, 1, 1, 0, "" },
+    };
+
+    QuaventaAudioProcessor processor;
+    ASSERT_EQ (processor.getParameters().size(), static_cast<int> (std::size (pinned)));
+
+    for (int i = 0; i < static_cast<int> (std::size (pinned)); ++i)
+    {
+        const auto& expected = pinned[i];
         auto& p = parameter (processor, i);
-        EXPECT_EQ (processor.parameterIds[i], declared.id);
-        EXPECT_EQ (p.getName (100), declared.name);
-        EXPECT_EQ (p.getParameterIndex(), i) << "the host sees the parameters in table order";
-        EXPECT_FLOAT_EQ (plainValue (processor, i), declared.defaultValue) << declared.id;
-        EXPECT_EQ (p.getLabel(), juce::String (declared.label)) << declared.id;
+        const auto& range = p.getNormalisableRange();
+        SCOPED_TRACE (expected.id);
+
+        EXPECT_EQ (processor.parameterIds[i], expected.id);
+        EXPECT_EQ (p.paramID, expected.id) << "the host sees the parameters in this order";
+        EXPECT_EQ (p.getName (100), expected.name);
+        EXPECT_EQ (p.getParameterIndex(), i);
+        EXPECT_FLOAT_EQ (range.start, expected.start);
+        EXPECT_FLOAT_EQ (range.end, expected.end);
+        EXPECT_FLOAT_EQ (range.interval, expected.step);
+        EXPECT_FLOAT_EQ (range.skew, expected.skew);
+        EXPECT_FLOAT_EQ (plainValue (processor, i), expected.defaultValue);
+        EXPECT_FLOAT_EQ (p.convertFrom0to1 (p.getDefaultValue()), expected.defaultValue) << "the default a host resets to";
+        EXPECT_EQ (p.getLabel(), juce::String (expected.label));
     }
 
     struct TextCase
@@ -126,10 +178,19 @@ TEST (Processor, AcceptsOnlyStereoInAndOut)
 
 TEST (Processor, Controller85AboveHalfRandomisesAllButAmpAndDryWet)
 {
-    QuaventaAudioProcessor processor;
+    // Seeded, so each randomise is known exactly: one draw of the seed's sequence per parameter,
+    // in index order, skipping the amp (26) and the dry/wet (27).
+    constexpr juce::int64 seed = 8585;
+    QuaventaAudioProcessor processor, expected;
+    processor.setRandomSeed (seed);
     processor.prepareToPlay (44100.0, 256);
-    setPlain (processor, amp, -12.0f);
-    setPlain (processor, dryWet, 80.0f);
+    juce::Random draws (seed);
+
+    for (auto* p : { &processor, &expected })
+    {
+        setPlain (*p, amp, -12.0f);
+        setPlain (*p, dryWet, 80.0f);
+    }
 
     auto buffer = noiseBuffer (256);
     auto quiet = controller85 (64);
@@ -137,30 +198,25 @@ TEST (Processor, Controller85AboveHalfRandomisesAllButAmpAndDryWet)
     processor.processBlock (buffer, quiet);
     EXPECT_EQ (allPlainValues (processor), before) << "64 is not above half";
 
-    int changed = 0;
+    juce::AudioBuffer<float> empty (2, 0);
 
-    for (int attempt = 0; attempt < 3; ++attempt)
+    for (int round = 0; round < 3; ++round)
     {
+        // Two qualifying events in one block randomise once; an empty block still reads MIDI.
         auto midi = controller85 (65);
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 85, 127), 10);
-        const auto previous = allPlainValues (processor);
-        processor.processBlock (buffer, midi);
-        const auto after = allPlainValues (processor);
+        processor.processBlock (round == 2 ? empty : buffer, midi);
 
         for (int i = 0; i < numParameters; ++i)
-            changed += isRandomised (i) && after[static_cast<size_t> (i)] != previous[static_cast<size_t> (i)] ? 1 : 0;
+            if (i != 26 && i != 27)
+                parameter (expected, i).setValueNotifyingHost (draws.nextFloat());
 
-        EXPECT_FLOAT_EQ (after[amp], -12.0f);
-        EXPECT_FLOAT_EQ (after[dryWet], 80.0f);
+        EXPECT_EQ (allPlainValues (processor), allPlainValues (expected)) << "round " << round;
     }
 
-    EXPECT_GT (changed, 3 * 20) << "nearly every randomised parameter takes a new value each time";
-
-    juce::AudioBuffer<float> empty (2, 0);
-    auto midi = controller85 (100);
-    const auto previous = allPlainValues (processor);
-    processor.processBlock (empty, midi);
-    EXPECT_NE (allPlainValues (processor), previous) << "an empty block still reads MIDI";
+    EXPECT_FLOAT_EQ (plainValue (processor, amp), -12.0f);
+    EXPECT_FLOAT_EQ (plainValue (processor, dryWet), 80.0f);
+    EXPECT_NE (allPlainValues (processor), before);
 }
 
 TEST (Processor, ProcessBlockAllocatesNothing)

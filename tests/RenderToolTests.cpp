@@ -222,8 +222,6 @@ void writeUserPreset (const juce::File& file)
 }
 } // namespace
 
-// The presets here use only the periodic LFO waves: the two random waves are seeded afresh in every
-// instance, so renders that use them differ from run to run.
 TEST_F (RenderTool, RendersExactlyAsTheProcessorDoesInProcess)
 {
     writeUserPreset (file ("Mine.qvcp"));
@@ -252,6 +250,17 @@ TEST_F (RenderTool, RendersExactlyAsTheProcessorDoesInProcess)
           120.0,
           100 },
         { "tail", { "--tail", "0.25" }, [] (auto&) {}, 120.0, 512, 11025 },
+        { "seeded random waves",
+          { "--seed", "17", "--set", "lfo1_wave=SMOOTH RANDOM", "--set", "buffer_size_mod=100", "--set", "lfo3_wave=SAMPLE AND HOLD",
+            "--set", "delay_time_mod=60" },
+          [] (auto& p)
+          {
+              p.setRandomSeed (17);
+              setPlain (p, "lfo1_wave", 6.0f);
+              setPlain (p, "buffer_size_mod", 100.0f);
+              setPlain (p, "lfo3_wave", 5.0f);
+              setPlain (p, "delay_time_mod", 60.0f);
+          } },
     };
 
     for (const auto& testCase : cases)
@@ -273,6 +282,18 @@ TEST_F (RenderTool, RendersExactlyAsTheProcessorDoesInProcess)
         EXPECT_LE (maxDifference (rendered.audio, expected), 1.0e-6f);
         EXPECT_GT (expected.getMagnitude (0, expected.getNumSamples()), 0.01f);
     }
+}
+
+TEST_F (RenderTool, ASeedMakesControllerRandomisingRepeatable)
+{
+    for (const auto* name : { "first.wav", "again.wav" })
+        ASSERT_EQ (run ({ "--seed", "5", "--cc85", "0.1", "input.wav", name }).exitCode, 0);
+
+    ASSERT_EQ (run ({ "--seed", "6", "--cc85", "0.1", "input.wav", "other.wav" }).exitCode, 0);
+
+    const auto first = readAudio (file ("first.wav")).audio;
+    EXPECT_EQ (maxDifference (first, readAudio (file ("again.wav")).audio), 0.0f);
+    EXPECT_GT (maxDifference (first, readAudio (file ("other.wav")).audio), 0.01f);
 }
 
 TEST_F (RenderTool, PresetsAndOverridesChangeTheSound)

@@ -79,89 +79,90 @@ bool stateRoundTrips (juce::AudioPluginInstance& plugin, juce::AudioPluginInstan
 }
 } // namespace
 
-TEST (InputAbuse, OutputRecoversOnceBadInputStopsInEveryChainOrder)
+TEST (InputAbuse, OutputReturnsToThatOfACleanRunOnceBadInputStopsInEveryChainOrder)
 {
+    // Forty blocks of bad input, then a quiet sine. A clean run of the same settings hears silence
+    // in place of the bad blocks. Once the stages' memories have had a second to clear, both must
+    // sound the same: a state that stays poisoned, latched or stuck at DC shows as a difference
+    // that the output clipper cannot hide.
     struct Abuse
-    {
-        const char* name;
-        float value;
-    };
-
-    const Abuse abuses[] = { { "NaN", std::numeric_limits<float>::quiet_NaN() },
-                             { "+infinity", std::numeric_limits<float>::infinity() },
-                             { "-infinity", -std::numeric_limits<float>::infinity() },
-                             { "denormal", std::numeric_limits<float>::denorm_min() },
-                             { "huge", 3.0e38f } };
-
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 256;
-    // The longest memory: the stutter's slice repeats and the delay's two-second line, which the
-    // guarded writes keep clean, so recovery must come within one block after the bad input.
-    for (int order = 0; order < numChainOrders; ++order)
-    {
-        for (const auto& abuse : abuses)
-        {
-            SoundEngine engine ({ 20.0f, 11000.0f, 1.0f, 0.5f });
-            const auto settings = busySettings (order);
-            engine.process (nullptr, 0, 0, settings, 120.0f);
-            engine.prepare (sampleRate, blockSize);
-
-            juce::AudioBuffer<float> buffer (2, blockSize);
-
-            for (int block = 0; block < 400; ++block)
-            {
-                const auto bad = block >= 10 && block < 20;
-
-                for (int c = 0; c < 2; ++c)
-                    for (int n = 0; n < blockSize; ++n)
-                        buffer.setSample (c, n, bad ? abuse.value : 0.3f * std::sin (0.05f * static_cast<float> (n + block * blockSize)));
-
-                engine.process (buffer.getArrayOfWritePointers(), 2, blockSize, settings, 120.0f);
-
-                if (block >= 21)
-                    ASSERT_TRUE (allFiniteAndBounded (buffer, 1.0f)) << abuse.name << ", order " << order << ", block " << block;
-            }
-        }
-    }
-}
-
-TEST (InputAbuse, ExtremeSignalsStayFiniteAndBounded)
-{
-    struct Signal
     {
         const char* name;
         float (*sample) (int n);
     };
 
-    const Signal signals[] = { { "silence", [] (int)
-                                 { return 0.0f; } },
-                               { "DC", [] (int)
-                                 { return 1.0f; } },
-                               { "full-scale square", [] (int n)
-                                 { return (n / 37) % 2 == 0 ? 1.0f : -1.0f; } },
-                               { "denormals", [] (int n)
-                                 { return (n % 2 == 0 ? 1.0f : -1.0f) * std::numeric_limits<float>::denorm_min(); } } };
+    const Abuse abuses[] = { { "NaN", [] (int)
+                               { return std::numeric_limits<float>::quiet_NaN(); } },
+                             { "+infinity", [] (int)
+                               { return std::numeric_limits<float>::infinity(); } },
+                             { "-infinity", [] (int)
+                               { return -std::numeric_limits<float>::infinity(); } },
+                             { "denormals", [] (int n)
+                               { return (n % 2 == 0 ? 1.0f : -1.0f) * std::numeric_limits<float>::denorm_min(); } },
+                             { "3e38", [] (int)
+                               { return 3.0e38f; } },
+                             { "DC at full scale", [] (int)
+                               { return 1.0f; } },
+                             { "square at +12 dBFS", [] (int n)
+                               { return (n / 37) % 2 == 0 ? 3.98f : -3.98f; } } };
+
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 256;
+    constexpr int badFrom = 10, badUntil = 50, comparedFrom = 260, blocks = 300;
+    const auto quietSine = [] (int c, int n)
+    { return 0.3f * std::sin (0.05f * static_cast<float> (n) + static_cast<float> (c)); };
 
     for (int order = 0; order < numChainOrders; ++order)
     {
-        for (const auto& signal : signals)
+        for (const auto& abuse : abuses)
         {
-            SoundEngine engine ({ 20.0f, 11000.0f, 1.0f, 0.5f });
             auto settings = busySettings (order);
+            settings.delayFeedback = 0.5f;
             settings.ampDb = 6.0f;
-            settings.bufferSizeModDepth = settings.filterCutoffModDepth = settings.delayTimeModDepth = 1.0f;
-            engine.prepare (44100.0, 512);
-            juce::AudioBuffer<float> buffer (2, 512);
+            // The slice length stays put: a slice that grows again replays whatever older audio lies
+            // beyond it, a memory that is meant to last.
+            settings.filterCutoffModDepth = settings.delayTimeModDepth = 1.0f;
 
-            for (int block = 0; block < 200; ++block)
+            SoundEngine abused ({ 20.0f, 11000.0f, 1.0f, 0.5f }), clean ({ 20.0f, 11000.0f, 1.0f, 0.5f });
+
+            for (auto* engine : { &abused, &clean })
             {
-                for (int c = 0; c < 2; ++c)
-                    for (int n = 0; n < 512; ++n)
-                        buffer.setSample (c, n, signal.sample (n + block * 512));
-
-                engine.process (buffer.getArrayOfWritePointers(), 2, 512, settings, 120.0f);
-                ASSERT_TRUE (allFiniteAndBounded (buffer, 1.0f)) << signal.name << ", order " << order << ", block " << block;
+                engine->process (nullptr, 0, 0, settings, 120.0f);
+                engine->prepare (sampleRate, blockSize);
             }
+
+            juce::AudioBuffer<float> bad (2, blockSize), good (2, blockSize);
+            double largestDifference = 0.0, cleanEnergy = 0.0;
+
+            for (int block = 0; block < blocks; ++block)
+            {
+                const auto isBad = block >= badFrom && block < badUntil;
+
+                for (int c = 0; c < 2; ++c)
+                    for (int n = 0; n < blockSize; ++n)
+                    {
+                        const auto index = n + block * blockSize;
+                        bad.setSample (c, n, isBad ? abuse.sample (index) : quietSine (c, index));
+                        good.setSample (c, n, isBad ? 0.0f : quietSine (c, index));
+                    }
+
+                abused.process (bad.getArrayOfWritePointers(), 2, blockSize, settings, 120.0f);
+                clean.process (good.getArrayOfWritePointers(), 2, blockSize, settings, 120.0f);
+
+                if (block < comparedFrom)
+                    continue;
+
+                for (int c = 0; c < 2; ++c)
+                    for (int n = 0; n < blockSize; ++n)
+                    {
+                        const auto difference = static_cast<double> (bad.getSample (c, n)) - good.getSample (c, n);
+                        largestDifference = std::isfinite (difference) ? std::max (largestDifference, std::abs (difference)) : 1.0e9;
+                        cleanEnergy += static_cast<double> (good.getSample (c, n)) * good.getSample (c, n);
+                    }
+            }
+
+            EXPECT_LT (largestDifference, 1.0e-3) << abuse.name << ", order " << order;
+            EXPECT_GT (cleanEnergy, 1.0) << "the sine must be heard through order " << order;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "HostedPlugin.h"
 #include "RenderError.h"
 #include <cmath>
+#include <limits>
 
 namespace quaventa::render
 {
@@ -109,6 +110,8 @@ RenderOptions RenderOptions::parse (const juce::StringArray& arguments)
             options.bitDepth = reader.wholeNumberOf (argument, 16, 32);
         else if (argument == "--cc85")
             options.randomiseTimes.push_back (reader.numberOf (argument, 0.0, 86400.0));
+        else if (argument == "--seed")
+            options.seed = reader.wholeNumberOf (argument, 0, std::numeric_limits<int>::max());
         else if (argument == "--tail")
             options.tailSeconds = reader.numberOf (argument, 0.0, 600.0);
         else if (argument == "--save-state")
@@ -163,6 +166,8 @@ Options:
   --bits N             output bit depth: 16, 24, or 32 (32-bit float, WAV only);
                        default 32 for WAV, 24 for FLAC and AIFF
   --cc85 SECONDS       send MIDI controller 85 (randomise the settings) at this time; repeatable
+  --seed N             seed the plug-in's random draws (the random LFO waves and controller 85),
+                       so renders that use them come out the same every time
   --tail SECONDS       keep rendering this long after the input ends, so delays ring out
   --save-state FILE    after rendering, write the plug-in's state as a preset file (.qvcp)
   --force              overwrite OUTPUT and the state file if they exist

@@ -31,6 +31,7 @@ struct RenderOptions
     std::optional<double> sampleRate;
     std::optional<int> bitDepth;
     std::vector<double> randomiseTimes;
+    std::optional<int> seed;
     double tailSeconds = 0.0;
     juce::File stateFile;
     bool force = false;

@@ -7,6 +7,7 @@
 #include "PresetLibrary.h"
 #include "ProgressBar.h"
 #include "RenderError.h"
+#include <cstdlib>
 #include <iostream>
 
 namespace quaventa::render
@@ -24,6 +25,18 @@ namespace
         }
 
         parameter->setAttribute ("value", value);
+    }
+
+    /** The plug-in reads its seed from the environment when an instance is created, since a
+        host has no other way to hand it one. */
+    void seedPluginRandomness (int seed)
+    {
+        const auto text = juce::String (seed);
+#if JUCE_WINDOWS
+        _putenv_s ("QUAVENTA_RANDOM_SEED", text.toRawUTF8());
+#else
+        setenv ("QUAVENTA_RANDOM_SEED", text.toRawUTF8(), 1);
+#endif
     }
 } // namespace
 
@@ -158,6 +171,9 @@ void RenderTool::render() const
     settings.bpm = options.bpm;
     settings.tailSamples = static_cast<juce::int64> (std::llround (options.tailSeconds * sampleRate));
     settings.randomiseAt = randomiseSamples (sampleRate, input->lengthInSamples + settings.tailSamples);
+
+    if (options.seed.has_value())
+        seedPluginRandomness (*options.seed);
 
     HostedPlugin plugin (options.plugin, sampleRate, options.blockSize);
     auto currentState = plugin.readState();

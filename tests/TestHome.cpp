@@ -1,0 +1,43 @@
+#include "TestHome.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace
+{
+juce::File home;
+
+[[noreturn]] void refuse (const char* what, const juce::String& path)
+{
+    std::fprintf (stderr, "Test home: %s: %s\n", what, path.toRawUTF8());
+    std::abort();
+}
+} // namespace
+
+namespace TestHome
+{
+juce::File create()
+{
+    char pattern[] = "/tmp/quaventa-test-home-XXXXXX";
+
+    if (mkdtemp (pattern) == nullptr)
+        refuse ("cannot make a temporary home folder", pattern);
+
+    home = juce::File (pattern);
+    setenv ("HOME", pattern, 1);
+    unsetenv ("XDG_CONFIG_HOME");
+    return home;
+}
+
+juce::File folder() { return home; }
+
+void makeEmpty (const juce::File& folderToEmpty)
+{
+    if (home == juce::File() || ! folderToEmpty.isAChildOf (home))
+        refuse ("refusing to delete a folder outside the test home", folderToEmpty.getFullPathName());
+
+    folderToEmpty.deleteRecursively();
+    folderToEmpty.createDirectory();
+}
+} // namespace TestHome
