@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -32,6 +33,9 @@ TEST (AllocationCounter, SeesEveryWayToTheHeap)
           { freeFunction (callocFunction (8, 8)); } },
         { "realloc", []
           { freeFunction (reallocFunction (nullptr, 64)); } },
+        // As a plug-in module's allocations would be: made inside another shared library.
+        { "malloc inside the C library", []
+          { freeFunction (strdup ("copied by the C library")); } },
         { "new", []
           {
               auto* block = new juce::MemoryBlock (16);

@@ -201,21 +201,12 @@ TEST (HostStress, RandomHostBehaviourNeverBreaksTheModule)
         plugin->setPlayConfigDetails (2, 2, sampleRate, preparedBlock);
         plugin->prepareToPlay (sampleRate, preparedBlock);
 
-        // JUCE's hosting side sizes its channel lists on the first call after preparation. After
-        // that, JUCE 7's VST3 wrapper still copies a channel mapping (a small vector) on every
-        // call: that fixed count is the most any block may allocate, so anything the plug-in
-        // allocated would show above it.
+        // JUCE's hosting side sizes its channel lists on the first call after preparation; from
+        // then on neither the host nor the module may allocate.
         juce::AudioBuffer<float> warmUp (2, preparedBlock);
         juce::MidiBuffer noMidi;
         warmUp.clear();
         plugin->processBlock (warmUp, noMidi);
-        std::size_t wrapperAllocations = 0;
-        {
-            AllocationCounter counter;
-            plugin->processBlock (warmUp, noMidi);
-            wrapperAllocations = counter.getCount();
-        }
-        ASSERT_LE (wrapperAllocations, 1u) << "JUCE's wrapper allocates more than its one mapping copy";
 
         for (int block = 0; block < 30; ++block)
         {
@@ -259,7 +250,7 @@ TEST (HostStress, RandomHostBehaviourNeverBreaksTheModule)
             {
                 AllocationCounter counter;
                 plugin->processBlock (buffer, midi);
-                ASSERT_LE (counter.getCount(), wrapperAllocations) << "allocated while processing, " << where();
+                ASSERT_EQ (counter.getCount(), 0u) << "allocated while processing, " << where();
             }
 
             ++blocksProcessed;
