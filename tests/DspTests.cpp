@@ -233,6 +233,38 @@ TEST_F (StutterFixture, NonFiniteInputIsNotReplayed)
 
 // ---- Filter -----------------------------------------------------------------------------------
 
+namespace
+{
+// The filter's state step written out plainly: four sub-steps on a held input, the band folded above
+// 1, tanh applied one sub-step late, and an algebraic saturation in the damping.
+struct ReferenceFilterState
+{
+    double low = 0.0, high = 0.0, band = 0.0, bandSat = 0.0, lowState = 0.0;
+
+    void step (double x, double cutoff, double q, double sampleRate)
+    {
+        const auto g = 2.0 * std::sin (M_PI * std::clamp (cutoff, 20.0, 20000.0) / (4.0 * sampleRate));
+        const auto k = 2.0 - std::clamp (q, 0.0, 2.0);
+
+        for (int i = 0; i < 4; ++i)
+        {
+            if (std::abs (band) > 1.0)
+            {
+                band = std::clamp (band, -std::sqrt (2.0), std::sqrt (2.0));
+                band -= band * band * band / 6.0;
+            }
+
+            low = lowState + g * bandSat;
+            high = x - low - k * bandSat / std::sqrt (bandSat * bandSat + 1.0);
+            const auto newBandSat = std::tanh (band);
+            band = g * high + bandSat;
+            bandSat = newBandSat;
+            lowState = low;
+        }
+    }
+};
+} // namespace
+
 TEST (MultimodeFilter, OffPassesInputExactly)
 {
     MultimodeFilter filter;
@@ -265,41 +297,35 @@ TEST (MultimodeFilter, StepResponsesSettleAsTheirTypesDemand)
     }
 }
 
-TEST (MultimodeFilter, FollowsTheSaturatedStateStepWithCutoffAndResonanceChangingEverySample)
+TEST (MultimodeFilter, ResonanceSpansTheDampingFromTwoDownToZeroPointFour)
 {
-    // The state step written out plainly: four sub-steps on a held input, the band folded above
-    // 1, tanh applied one sub-step late, and an algebraic saturation in the damping.
-    struct Reference
+    struct Case
     {
-        double low = 0.0, high = 0.0, band = 0.0, bandSat = 0.0, lowState = 0.0;
-
-        void step (double x, double cutoff, double q, double sampleRate)
-        {
-            const auto g = 2.0 * std::sin (M_PI * std::clamp (cutoff, 20.0, 20000.0) / (4.0 * sampleRate));
-            const auto k = 2.0 - std::clamp (q, 0.0, 2.0);
-
-            for (int i = 0; i < 4; ++i)
-            {
-                if (std::abs (band) > 1.0)
-                {
-                    band = std::clamp (band, -std::sqrt (2.0), std::sqrt (2.0));
-                    band -= band * band * band / 6.0;
-                }
-
-                low = lowState + g * bandSat;
-                high = x - low - k * bandSat / std::sqrt (bandSat * bandSat + 1.0);
-                const auto newBandSat = std::tanh (band);
-                band = g * high + bandSat;
-                bandSat = newBandSat;
-                lowState = low;
-            }
-        }
+        float resonance;
+        double damping;
     };
 
+    for (const auto& c : { Case { 0.0f, 2.0 }, Case { 0.5f, 1.2 }, Case { 1.0f, 0.4 } })
+    {
+        MultimodeFilter filter;
+        filter.prepare (48000.0);
+        ReferenceFilterState reference;
+
+        for (const auto x : noise (4000, 9, 0.8f))
+        {
+            const auto band = filter.processSample (x, 1500.0f, c.resonance, FilterType::bandPass);
+            reference.step (x, 1500.0, 2.0 - c.damping, 48000.0);
+            ASSERT_NEAR (band, reference.band, 1.0e-6) << "resonance " << c.resonance;
+        }
+    }
+}
+
+TEST (MultimodeFilter, FollowsTheSaturatedStateStepWithCutoffAndResonanceChangingEverySample)
+{
     constexpr double sampleRate = 44100.0;
     MultimodeFilter filter;
     filter.prepare (sampleRate);
-    Reference reference;
+    ReferenceFilterState reference;
     std::mt19937 generator (3);
     std::uniform_real_distribution<float> cutoffs (5.0f, 22000.0f), qs (-0.2f, 2.2f);
     // Loud enough to drive the band beyond 1, so the fold and both saturations take part.

@@ -176,6 +176,88 @@ TEST (Processor, AcceptsOnlyStereoInAndOut)
     }
 }
 
+TEST (Processor, ReadsEachParameterIntoItsEngineSetting)
+{
+    // Every parameter at a value of its own, so a setting read from the wrong parameter, or in
+    // the wrong unit, shows. Percentages reach the engine as fractions.
+    QuaventaAudioProcessor processor;
+    const std::pair<const char*, float> values[] = {
+        { "buffer_size", 123.0f },
+        { "buffer_repeats", 7.0f },
+        { "buffer_speed_ratio", -0.75f },
+        { "buffer_size_mod", 11.0f },
+        { "buffer_repeats_mod", 22.0f },
+        { "buffer_speed_ratio_mod", 33.0f },
+        { "lfo1_wave", 2.0f },
+        { "lfo1_rate", 2.5f },
+        { "lfo1_sync", 1.0f },
+        { "lfo1_synced_rate", 9.0f },
+        { "filter_type", 3.0f },
+        { "filter_cutoff", 2765.0f },
+        { "filter_resonance", 44.0f },
+        { "filter_cutoff_mod", 55.0f },
+        { "lfo2_wave", 4.0f },
+        { "lfo2_rate", 0.25f },
+        { "lfo2_sync", 0.0f },
+        { "lfo2_synced_rate", 15.0f },
+        { "delay_time", 250.0f },
+        { "delay_feed", 66.0f },
+        { "delay_mix", 77.0f },
+        { "delay_time_mod", 88.0f },
+        { "lfo3_wave", 6.0f },
+        { "lfo3_rate", 8.0f },
+        { "lfo3_sync", 1.0f },
+        { "lfo3_synced_rate", 21.0f },
+        { "amp", -9.0f },
+        { "dry_wet", 35.0f },
+        { "chain_order", 4.0f },
+    };
+
+    for (const auto& [id, plain] : values)
+    {
+        auto* p = processor.apvts.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (plain));
+    }
+
+    const auto s = processor.readEngineSettings();
+    EXPECT_NEAR (s.bufferSizeMs, 123.0f, 1.0e-4);
+    EXPECT_EQ (s.bufferRepeats, 7);
+    EXPECT_NEAR (s.bufferSpeedRatio, -0.75f, 1.0e-5);
+    EXPECT_NEAR (s.bufferSizeModDepth, 0.11f, 1.0e-5);
+    EXPECT_NEAR (s.bufferRepeatsModDepth, 0.22f, 1.0e-5);
+    EXPECT_NEAR (s.bufferSpeedModDepth, 0.33f, 1.0e-5);
+
+    struct Lfo
+    {
+        int wave;
+        float rate;
+        int syncedRate;
+        bool sync;
+    };
+
+    const Lfo lfos[] = { { 2, 2.5f, 9, true }, { 4, 0.25f, 15, false }, { 6, 8.0f, 21, true } };
+
+    for (size_t n = 0; n < 3; ++n)
+    {
+        EXPECT_EQ (s.lfos[n].wave, lfos[n].wave) << "LFO " << n + 1;
+        EXPECT_NEAR (s.lfos[n].rate, lfos[n].rate, 1.0e-4) << "LFO " << n + 1;
+        EXPECT_EQ (s.lfos[n].syncedRate, lfos[n].syncedRate) << "LFO " << n + 1;
+        EXPECT_EQ (s.lfos[n].sync, lfos[n].sync) << "LFO " << n + 1;
+    }
+
+    EXPECT_EQ (s.filterType, 3);
+    EXPECT_NEAR (s.filterCutoffHz, 2765.0f, 1.0e-3);
+    EXPECT_NEAR (s.filterResonance, 0.44f, 1.0e-5);
+    EXPECT_NEAR (s.filterCutoffModDepth, 0.55f, 1.0e-5);
+    EXPECT_NEAR (s.delayTimeMs, 250.0f, 1.0e-4);
+    EXPECT_NEAR (s.delayFeedback, 0.66f, 1.0e-5);
+    EXPECT_NEAR (s.delayMix, 0.77f, 1.0e-5);
+    EXPECT_NEAR (s.delayTimeModDepth, 0.88f, 1.0e-5);
+    EXPECT_NEAR (s.ampDb, -9.0f, 1.0e-4);
+    EXPECT_NEAR (s.dryWet, 0.35f, 1.0e-5);
+    EXPECT_EQ (s.chainOrder, 4);
+}
+
 TEST (Processor, Controller85AboveHalfRandomisesAllButAmpAndDryWet)
 {
     // Seeded, so each randomise is known exactly: one draw of the seed's sequence per parameter,
