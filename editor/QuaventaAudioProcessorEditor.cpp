@@ -17,8 +17,12 @@ QuaventaAudioProcessorEditor::QuaventaAudioProcessorEditor (QuaventaAudioProcess
     , audioProcessor (processorToUse)
     , mainComponent (processorToUse)
 {
-    lookAndFeel.setDefaultSansSerifTypeface (juce::Typeface::createSystemTypefaceFor (
-        BinaryData::RobotoMedium_ttf, static_cast<size_t> (BinaryData::RobotoMedium_ttfSize)));
+    const auto roboto = juce::Typeface::createSystemTypefaceFor (BinaryData::RobotoMedium_ttf,
+                                                                 static_cast<size_t> (BinaryData::RobotoMedium_ttfSize));
+    lookAndFeel.setDefaultSansSerifTypeface (roboto);
+    // The modulation knobs draw through their own shared look, which inherits nothing from the
+    // window's: their value bubbles need the face too.
+    zant::gui::getSharedModKnobLookAndFeel()->setDefaultSansSerifTypeface (roboto);
     setLookAndFeel (&lookAndFeel);
     addAndMakeVisible (mainComponent);
 

@@ -168,6 +168,28 @@ TEST (EditorWindow, TextUsesTheEmbeddedRobotoMedium)
     EXPECT_EQ (font.getTypefacePtr()->getStyle(), "Medium");
 }
 
+TEST (EditorWindow, ValueBubblesOfMainAndModulationKnobsUseRobotoMedium)
+{
+    WindowScene scene;
+    const auto editor = scene.openEditor();
+    auto& main = editor->getMainComponent();
+
+    // A slider's value bubble takes its font from the slider's own look-and-feel.
+    const std::pair<const char*, juce::Slider*> knobs[] = { { "buffer size", &main.stutterComponent.sizeKnob },
+                                                            { "amp", &main.outputComponent.ampKnob },
+                                                            { "buffer size mod", &main.stutterComponent.sizeModKnob },
+                                                            { "cutoff mod", &main.filterComponent.cutoffModKnob },
+                                                            { "delay time mod", &main.delayComponent.timeModKnob } };
+
+    for (const auto& [name, knob] : knobs)
+    {
+        const auto font = knob->getLookAndFeel().getSliderPopupFont (*knob);
+        EXPECT_EQ (font.getTypefacePtr()->getName(), "Roboto") << name;
+        EXPECT_EQ (font.getTypefacePtr()->getStyle(), "Medium") << name;
+        EXPECT_FLOAT_EQ (font.getHeight(), 12.0f) << name;
+    }
+}
+
 TEST (EditorWindow, SharedModulationLookOutlivesOneOfTwoEditors)
 {
     WindowScene first, second;
