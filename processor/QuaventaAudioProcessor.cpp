@@ -1,5 +1,6 @@
 #include "QuaventaAudioProcessor.h"
 
+#include "../dsp/TailLength.h"
 #include "../editor/QuaventaAudioProcessorEditor.h"
 #include "ParameterLabels.h"
 #include "StateXml.h"
@@ -40,16 +41,17 @@ std::optional<double> parseStoredValue (const juce::var& value)
     return number;
 }
 
-/** Gives every "PARAM" value as a number, and drops those that are no finite number, so such a
-    parameter keeps its value instead of taking on NaN or whatever JUCE's lenient text reading
-    (which overflows on absurd exponents) would make of it. */
-void normaliseStoredValues (juce::ValueTree& state)
+/** Turns every stored value that JUCE will read into a number, and drops the children whose value
+    is no finite number, so such a parameter keeps its value instead of taking on NaN or whatever
+    JUCE's lenient text reading (which overflows on absurd exponents) would make of it. JUCE connects
+    a parameter to a child by its "id" alone, whatever the child's tag, so every such child counts. */
+void normaliseStoredValues (juce::ValueTree& state, const juce::AudioProcessorValueTreeState& apvts)
 {
     for (int i = state.getNumChildren(); --i >= 0;)
     {
         auto child = state.getChild (i);
 
-        if (! child.hasType ("PARAM") || ! child.hasProperty ("value"))
+        if (apvts.getParameter (child.getProperty ("id").toString()) == nullptr || ! child.hasProperty ("value"))
             continue;
 
         if (const auto number = parseStoredValue (child.getProperty ("value")))
@@ -91,10 +93,16 @@ QuaventaAudioProcessor::QuaventaAudioProcessor()
 
     factoryPresets.loadFactoryPresets();
     preferences = createPreferences();
+
+    // Parameters change on the host's threads; the tail is compared on the message thread.
+    reportedTailSeconds = getTailLengthSeconds();
+    startTimer (250);
 }
 
 QuaventaAudioProcessor::~QuaventaAudioProcessor()
 {
+    stopTimer();
+
     if (preferences != nullptr)
         preferences->saveIfNeeded();
 }
@@ -305,7 +313,21 @@ void QuaventaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         buffer.clear (channel, 0, buffer.getNumSamples());
 }
 
-double QuaventaAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+double QuaventaAudioProcessor::getTailLengthSeconds() const { return quaventa::tailLengthSeconds (readEngineSettings()); }
+
+void QuaventaAudioProcessor::timerCallback()
+{
+    const auto tail = getTailLengthSeconds();
+
+    if (tail == reportedTailSeconds)
+        return;
+
+    reportedTailSeconds = tail;
+    // The latency flag is the one JUCE's wrappers turn into the host's "read latency and tail
+    // again" (JUCE 7's VST3 wrapper passes it on only with a new latency; VST3 hosts then read the
+    // tail at their next query).
+    updateHostDisplay (ChangeDetails().withLatencyChanged (true));
+}
 bool QuaventaAudioProcessor::acceptsMidi() const { return true; }
 bool QuaventaAudioProcessor::producesMidi() const { return false; }
 juce::AudioProcessorEditor* QuaventaAudioProcessor::createEditor() { return new QuaventaAudioProcessorEditor (*this); }
@@ -363,7 +385,7 @@ void QuaventaAudioProcessor::loadStateFromXml (const std::unique_ptr<juce::XmlEl
     if (! state.isValid() || ! state.hasType (apvts.state.getType()))
         return;
 
-    normaliseStoredValues (state);
+    normaliseStoredValues (state, apvts);
     addMissingParameters (state);
     apvts.replaceState (state);
 }
@@ -402,7 +424,7 @@ void QuaventaAudioProcessor::loadPresetFromFile (const juce::File& file)
     juce::MemoryBlock content;
 
     if (file.existsAsFile() && file.loadFileAsData (content))
-        loadStateFromXml (quaventa::parseXmlText (content.getData(), content.getSize()));
+        loadStateFromXml (quaventa::parsePresetFile (content.getData(), content.getSize()));
 
     suspendProcessing (false);
 }

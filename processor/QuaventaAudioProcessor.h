@@ -8,7 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** The plug-in as the host sees it: identity, buses, parameters, state and the audio callback. */
-class QuaventaAudioProcessor : public juce::AudioProcessor
+class QuaventaAudioProcessor : public juce::AudioProcessor, private juce::Timer
 {
 public:
     QuaventaAudioProcessor();
@@ -19,6 +19,8 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    /** What the plug-in can still sound once its input stops, following the settings; the host is
+        told when it changes. */
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -79,11 +81,13 @@ private:
     void applySeedFromEnvironment();
     static std::unique_ptr<juce::PropertiesFile> createPreferences();
     static BusesProperties stereoBuses();
+    void timerCallback() override;
 
     double currentSampleRate = 44100.0;
     quaventa::SoundEngine engine;
     juce::Random random;
     juce::Random editorRandom;
+    double reportedTailSeconds = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuaventaAudioProcessor)
 };

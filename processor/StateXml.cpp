@@ -1,36 +1,130 @@
 #include "StateXml.h"
 
+#include <optional>
+#include <vector>
+
 namespace quaventa
 {
 namespace
 {
+    /** Where the one processing instruction JUCE's parser takes may stand: first, after blanks. */
+    int leadingInstructionEnd (const juce::String& text)
+    {
+        const auto first = text.indexOf ("<?");
+        return first >= 0 && text.substring (0, first).trim().isEmpty() ? first + 2 : 0;
+    }
+
     /** JUCE's parser loops for ever on a processing instruction inside an element, and state never
         has one: only a leading XML declaration is accepted. */
     bool hasOnlyALeadingDeclaration (const juce::String& text)
     {
-        const auto first = text.indexOf ("<?");
+        return text.indexOf (leadingInstructionEnd (text), "<?") < 0;
+    }
 
-        if (first < 0)
-            return true;
+    /** Turns every "<?" after the leading one into " ?". In a comment, where editors and people
+        write anything, that changes nothing; elsewhere it makes a processing instruction, which
+        means nothing to a preset, plain text. Context-free on purpose: no quoting or comment syntax
+        can hide an instruction from it. */
+    juce::String withInstructionsAsText (const juce::String& text)
+    {
+        std::vector<juce::juce_wchar> characters;
+        characters.reserve (static_cast<size_t> (text.length()) + 1);
 
-        return text.substring (0, first).trim().isEmpty() && text.indexOf (first + 2, "<?") < 0;
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+            characters.push_back (p.getAndAdvance());
+
+        for (auto i = static_cast<size_t> (leadingInstructionEnd (text)); i + 1 < characters.size(); ++i)
+            if (characters[i] == '<' && characters[i + 1] == '?')
+                characters[i] = ' ';
+
+        characters.push_back (0);
+        return juce::String (juce::CharPointer_UTF32 (characters.data()));
+    }
+
+    std::optional<juce::String> decodeUtf8 (const char* text, size_t size)
+    {
+        const auto length = static_cast<int> (std::min (size, static_cast<size_t> (std::numeric_limits<int>::max())));
+
+        if (text == nullptr || ! juce::CharPointer_UTF8::isValidString (text, length))
+            return std::nullopt;
+
+        return juce::String::fromUTF8 (text, length);
+    }
+
+    /** UTF-16 after its byte-order mark; none for an odd length, an unpaired surrogate or a zero,
+        which no XML text holds. */
+    std::optional<juce::String> decodeUtf16 (const juce::uint8* bytes, size_t size, bool bigEndian)
+    {
+        if (size % 2 != 0)
+            return std::nullopt;
+
+        const auto unitAt = [&] (size_t i)
+        {
+            const auto high = bigEndian ? bytes[2 * i] : bytes[2 * i + 1];
+            const auto low = bigEndian ? bytes[2 * i + 1] : bytes[2 * i];
+            return static_cast<juce::juce_wchar> ((high << 8) | low);
+        };
+
+        std::vector<juce::juce_wchar> characters;
+        characters.reserve (size / 2 + 1);
+        const auto numUnits = size / 2;
+
+        for (size_t i = 0; i < numUnits; ++i)
+        {
+            auto c = unitAt (i);
+
+            if (c >= 0xdc00 && c <= 0xdfff)
+                return std::nullopt;
+
+            if (c >= 0xd800 && c <= 0xdbff)
+            {
+                const auto next = i + 1 < numUnits ? unitAt (i + 1) : 0;
+
+                if (next < 0xdc00 || next > 0xdfff)
+                    return std::nullopt;
+
+                c = 0x10000 + ((c - 0xd800) << 10) + (next - 0xdc00);
+                ++i;
+            }
+
+            if (c == 0)
+                return std::nullopt;
+
+            characters.push_back (c);
+        }
+
+        characters.push_back (0);
+        return juce::String (juce::CharPointer_UTF32 (characters.data()));
+    }
+
+    std::optional<juce::String> decodeText (const void* data, size_t size)
+    {
+        const auto* bytes = static_cast<const juce::uint8*> (data);
+
+        if (bytes == nullptr)
+            return std::nullopt;
+
+        if (size >= 2 && bytes[0] == 0xfe && bytes[1] == 0xff)
+            return decodeUtf16 (bytes + 2, size - 2, true);
+
+        if (size >= 2 && bytes[0] == 0xff && bytes[1] == 0xfe)
+            return decodeUtf16 (bytes + 2, size - 2, false);
+
+        if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
+            return decodeUtf8 (reinterpret_cast<const char*> (bytes + 3), size - 3);
+
+        return decodeUtf8 (static_cast<const char*> (data), size);
     }
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseXmlText (const void* data, size_t size)
 {
-    const auto* text = static_cast<const char*> (data);
-    const auto length = static_cast<int> (std::min (size, static_cast<size_t> (std::numeric_limits<int>::max())));
+    const auto text = decodeUtf8 (static_cast<const char*> (data), size);
 
-    if (text == nullptr || ! juce::CharPointer_UTF8::isValidString (text, length))
+    if (! text.has_value() || ! hasOnlyALeadingDeclaration (*text))
         return nullptr;
 
-    const auto xmlText = juce::String::fromUTF8 (text, length);
-
-    if (! hasOnlyALeadingDeclaration (xmlText))
-        return nullptr;
-
-    return juce::parseXML (xmlText);
+    return juce::parseXML (*text);
 }
 
 std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)
@@ -46,5 +140,15 @@ std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInB
         return nullptr;
 
     return parseXmlText (juce::addBytesToPointer (data, 8), static_cast<size_t> (std::min (sizeInBytes - 8, storedLength)));
+}
+
+std::unique_ptr<juce::XmlElement> parsePresetFile (const void* data, size_t size)
+{
+    const auto text = decodeText (data, size);
+
+    if (! text.has_value())
+        return nullptr;
+
+    return juce::parseXML (withInstructionsAsText (*text));
 }
 } // namespace quaventa

@@ -4,12 +4,16 @@
 
 namespace quaventa
 {
-/** Parses XML text from outside (host state, preset files). Text that JUCE's parser cannot take
-    safely is refused before it sees it: invalid UTF-8 (a truncated multi-byte sequence would let
-    it read past the end) and processing instructions after the declaration (it would never
-    return). */
+/** Parses state XML text from a host or a tool. Text that JUCE's parser cannot take safely is
+    refused before it sees it: invalid UTF-8 (a truncated multi-byte sequence would let it read
+    past the end) and processing instructions after the declaration (it would never return). */
 std::unique_ptr<juce::XmlElement> parseXmlText (const void* data, size_t size);
 
 /** The XML of a JUCE state block ("VC2!", length, text); null if the block is not one. */
 std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes);
+
+/** Parses a preset file as any text editor may have saved it: UTF-8 with or without a byte-order
+    mark, or UTF-16 in either byte order with one. Comments may hold anything; a processing
+    instruction after the declaration, which JUCE's parser cannot take, is read as plain text. */
+std::unique_ptr<juce::XmlElement> parsePresetFile (const void* data, size_t size);
 } // namespace quaventa

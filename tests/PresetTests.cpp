@@ -28,6 +28,50 @@ const char* const bankNames[] = {
     "WaterDroplets"
 };
 
+/** A preset as a person might write it in a text editor: comments (one holding "<?"), CR LF line
+    ends, a name beyond ASCII (one character outside the 16-bit plane). */
+juce::String handWrittenPreset (const char* encoding)
+{
+    return juce::String ("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?>\r\n"
+           + "<!-- Saved by hand; the old header was <?xml version=\"1.0\"?> -->\r\n"
+           + "<QUAVENTA preset_name=\"" + juce::String (juce::CharPointer_UTF8 ("Ré \xf0\x9f\x8e\x9b")) + "\">\r\n"
+           + "  <!-- <? is fine in a comment -->\r\n"
+           + "  <PARAM id=\"buffer_size\" value=\"123.0\"/>\r\n"
+           + "  <PARAM id=\"filter_type\" value=\"3\"/>\r\n"
+           + "</QUAVENTA>\r\n";
+}
+
+/** The text in UTF-16, encoded here by hand: surrogate pairs beyond the 16-bit plane. */
+juce::MemoryBlock utf16 (const juce::String& text, bool bigEndian, bool withMark = true)
+{
+    juce::MemoryOutputStream bytes;
+    const auto write = [&] (juce::uint32 unit)
+    {
+        const auto value = static_cast<short> (unit);
+        bigEndian ? bytes.writeShortBigEndian (value) : bytes.writeShort (value);
+    };
+
+    if (withMark)
+        write (0xfeff);
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = static_cast<juce::uint32> (p.getAndAdvance());
+
+        if (c < 0x10000)
+        {
+            write (c);
+        }
+        else
+        {
+            write (0xd800 + ((c - 0x10000) >> 10));
+            write (0xdc00 + ((c - 0x10000) & 0x3ff));
+        }
+    }
+
+    return bytes.getMemoryBlock();
+}
+
 struct PresetFixture : ::testing::Test
 {
     QuaventaAudioProcessor processor;
@@ -209,6 +253,15 @@ TEST_F (PresetFixture, LoadingMissingFoldersOrForeignFilesChangesNothing)
     processor.presetsDirectory.getChildFile ("Foreign.qvcp").replaceWithText ("<OTHER preset_name=\"Foreign\"/>");
     processor.presetsDirectory.getChildFile ("Broken.qvcp").replaceWithText ("<QUAVENTA preset_name=\"Broken\"><PARAM id=");
     processor.presetsDirectory.getChildFile ("Truncated.qvcp").replaceWithData ("<QUAVENTA preset_name=\"T\xf0", 25);
+    // UTF-16 cut inside a code unit, and with a lone surrogate in the name.
+    auto odd = utf16 ("<QUAVENTA preset_name=\"Odd\"><PARAM id=\"amp\" value=\"-3\"/></QUAVENTA>", false);
+    odd.append ("\n", 1);
+    processor.presetsDirectory.getChildFile ("OddUtf16.qvcp").replaceWithData (odd.getData(), odd.getSize());
+    auto lone = utf16 ("<QUAVENTA preset_name=\"", false);
+    lone.append ("\x00\xd8", 2);
+    const auto rest = utf16 ("\"><PARAM id=\"amp\" value=\"-3\"/></QUAVENTA>", false, false);
+    lone.append (rest.getData(), rest.getSize());
+    processor.presetsDirectory.getChildFile ("LoneSurrogate.qvcp").replaceWithData (lone.getData(), lone.getSize());
     // A declaration inside the element once sent JUCE's parser into an endless loop.
     processor.presetsDirectory.getChildFile ("Nested.qvcp")
         .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <QUAVENTA preset_name=\"Nested\">"
@@ -216,13 +269,50 @@ TEST_F (PresetFixture, LoadingMissingFoldersOrForeignFilesChangesNothing)
 
     for (const auto& file : { processor.presetsDirectory.getChildFile ("Nothing.qvcp"), processor.presetsDirectory,
                               processor.presetsDirectory.getChildFile ("Foreign.qvcp"), processor.presetsDirectory.getChildFile ("Broken.qvcp"),
-                              processor.presetsDirectory.getChildFile ("Truncated.qvcp"), processor.presetsDirectory.getChildFile ("Nested.qvcp") })
+                              processor.presetsDirectory.getChildFile ("Truncated.qvcp"), processor.presetsDirectory.getChildFile ("Nested.qvcp"),
+                              processor.presetsDirectory.getChildFile ("OddUtf16.qvcp"), processor.presetsDirectory.getChildFile ("LoneSurrogate.qvcp") })
     {
         processor.loadPresetFromFile (file);
         EXPECT_EQ (allPlainValues (processor), before) << file.getFullPathName();
         EXPECT_EQ (processor.getPresetName(), "BerlinDub");
         EXPECT_FALSE (processor.isSuspended());
     }
+}
+
+TEST_F (PresetFixture, FilesFromAnyEditorLoad)
+{
+    const auto utf8 = handWrittenPreset ("UTF-8");
+    juce::MemoryBlock withMark ("\xef\xbb\xbf", 3);
+    withMark.append (utf8.toRawUTF8(), utf8.getNumBytesAsUTF8());
+
+    const std::pair<const char*, juce::MemoryBlock> files[] = {
+        { "UTF-8 with comments", juce::MemoryBlock (utf8.toRawUTF8(), utf8.getNumBytesAsUTF8()) },
+        { "UTF-8 with a byte-order mark", withMark },
+        { "UTF-16 little-endian", utf16 (handWrittenPreset ("UTF-16"), false) },
+        { "UTF-16 big-endian", utf16 (handWrittenPreset ("UTF-16"), true) },
+    };
+
+    for (const auto& [name, content] : files)
+    {
+        operations.initialisePreset();
+        const auto file = processor.presetsDirectory.getChildFile ("Edited.qvcp");
+        ASSERT_TRUE (file.replaceWithData (content.getData(), content.getSize()));
+
+        processor.loadPresetFromFile (file);
+        EXPECT_EQ (processor.getPresetName(), juce::String (juce::CharPointer_UTF8 ("Ré \xf0\x9f\x8e\x9b"))) << name;
+        EXPECT_FLOAT_EQ (plainValue (processor, bufferSize), 123.0f) << name;
+        EXPECT_FLOAT_EQ (plainValue (processor, filterType), 3.0f) << name;
+    }
+}
+
+TEST_F (PresetFixture, InstructionInsideThePresetIsReadAsText)
+{
+    // JUCE's parser never returns on an instruction inside an element followed by text.
+    const auto file = processor.presetsDirectory.getChildFile ("Note.qvcp");
+    file.replaceWithText ("<QUAVENTA preset_name=\"Note\"><?note keep?>text<PARAM id=\"amp\" value=\"-3\"/></QUAVENTA>");
+    processor.loadPresetFromFile (file);
+    EXPECT_EQ (processor.getPresetName(), "Note");
+    EXPECT_FLOAT_EQ (plainValue (processor, amp), -3.0f);
 }
 
 TEST_F (PresetFixture, RenamedFileLoadsWithItsStoredName)

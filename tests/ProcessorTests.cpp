@@ -144,7 +144,7 @@ TEST (Processor, IdentityAndHostFacingDefaults)
     EXPECT_EQ (processor.getName(), "Quaventa");
     EXPECT_TRUE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
-    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_NEAR (processor.getTailLengthSeconds(), 1.6, 1.0e-5) << "four 60 ms passes twice, sixteen 70 ms echoes";
     EXPECT_EQ (processor.getNumPrograms(), 0);
     EXPECT_TRUE (processor.hasEditor());
     EXPECT_EQ (processor.getBypassParameter(), nullptr);
@@ -357,4 +357,83 @@ TEST (Processor, GarbageParameterValuesNeverReachTheEngine)
     const auto settings = processor.readEngineSettings();
     EXPECT_EQ (settings.bufferSizeMs, 60.0f);
     EXPECT_EQ (settings.delayTimeMs, 1000.0f);
+}
+
+TEST (Processor, TailCoversWhatTheStagesCanStillSound)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<int, float>> settings;
+        double seconds;
+    };
+
+    constexpr auto infinite = std::numeric_limits<double>::infinity();
+
+    // Hand-computed: the stutter's passes (two cycles of repeats x slice / slowest speed), the
+    // filter's ring to -120 dB (ln 1e6 / (damping x pi x lowest cutoff)) and the delay's echoes
+    // until 0.96 x feed to their number is below 1e-6.
+    const std::vector<Case> cases {
+        { "defaults", {}, 0.48 + 16 * 0.07 },
+        { "longest echoes, stutter passing through",
+          { { bufferRepeats, 1.0f }, { delayTime, 1000.0f }, { delayTimeMod, 100.0f }, { delayFeed, 100.0f } },
+          340 * 2.0 },
+        { "one echo and a 20 Hz low-pass at full resonance",
+          { { bufferRepeats, 1.0f }, { delayFeed, 0.0f }, { delayTime, 500.0f }, { filterType, 1.0f }, { filterCutoff, 20.0f }, { filterResonance, 100.0f } },
+          0.5 + 0.5496999 },
+        { "cutoff modulation rings as low as 20 Hz",
+          { { bufferRepeats, 1.0f }, { delayFeed, 0.0f }, { delayTime, 1.0f }, { filterType, 3.0f }, { filterCutoff, 5000.0f }, { filterCutoffMod, 10.0f } },
+          0.001 + 0.1099412 },
+        { "modulated stutter at its slowest",
+          { { bufferSize, 100.0f }, { bufferSizeMod, 50.0f }, { bufferRepeats, 8.0f }, { bufferRepeatsMod, 50.0f }, { bufferSpeedRatio, -2.0f }, { bufferSpeedRatioMod, 75.0f }, { delayFeed, 0.0f }, { delayTime, 1.0f } },
+          2 * 12 * 0.15 / 0.5 + 0.001 },
+        { "a stopped slice holds for ever", { { bufferSpeedRatio, 0.0f } }, infinite },
+        { "a speed modulated down to 0", { { bufferSpeedRatioMod, 100.0f } }, infinite },
+        { "beyond half an hour", { { bufferSize, 1000.0f }, { bufferRepeats, 128.0f }, { bufferSpeedRatio, 0.1f } }, infinite },
+    };
+
+    for (const auto& c : cases)
+    {
+        QuaventaAudioProcessor processor;
+
+        for (const auto& [index, value] : c.settings)
+            setPlain (processor, index, value);
+
+        if (std::isinf (c.seconds))
+            EXPECT_TRUE (std::isinf (processor.getTailLengthSeconds())) << c.name;
+        else
+            EXPECT_NEAR (processor.getTailLengthSeconds(), c.seconds, 1.0e-5) << c.name;
+    }
+}
+
+TEST (Processor, TellsTheHostWhenTheTailChanges)
+{
+    struct ChangeCounter : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            latencyChanges += details.latencyChanged ? 1 : 0;
+        }
+        int latencyChanges = 0;
+    };
+
+    QuaventaAudioProcessor processor;
+    ChangeCounter counter;
+    processor.addListener (&counter);
+    const auto waitForTimer = []
+    { juce::MessageManager::getInstance()->runDispatchLoopUntil (400); };
+
+    waitForTimer();
+    EXPECT_EQ (counter.latencyChanges, 0) << "nothing changed";
+
+    setPlain (processor, delayFeed, 90.0f);
+    waitForTimer();
+    EXPECT_EQ (counter.latencyChanges, 1);
+
+    setPlain (processor, amp, -6.0f);
+    waitForTimer();
+    EXPECT_EQ (counter.latencyChanges, 1) << "the amp does not change the tail";
+
+    processor.removeListener (&counter);
 }

@@ -2,6 +2,7 @@
 #include "ParameterAccess.h"
 #include "Vst3Host.h"
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -163,6 +164,51 @@ TEST (State, PartialStateChangesOnlyWhatItNames)
         params += child->hasTagName ("PARAM") && processor.parameterIds.contains (child->getStringAttribute ("id")) ? 1 : 0;
 
     EXPECT_EQ (params, numParameters) << "the next saved state again holds all 29";
+}
+
+TEST (State, ValuesThatAreNoNumbersAreDroppedWhateverTheTag)
+{
+    // JUCE reads a parameter's value from any child carrying its id; an exponent this long once
+    // overflowed its number reader (found by fuzzing preset files).
+    const auto text = stateText ("Tags", "<VALUE id=\"buffer_size\" value=\"7E006666666666666666666666666666666666\"/>"
+                                         "<PARAM id=\"amp\" value=\"-3\"/>"
+                                         "<OTHER id=\"amp\" value=\"loud\"/>"
+                                         "<OTHER id=\"delay_feed\" value=\"nan\"/>"
+                                         "<SETTING id=\"delay_mix\" value=\"12.5\"/>");
+
+    const std::pair<const char*, std::function<void (QuaventaAudioProcessor&)>> loaders[] = {
+        { "host state", [&] (QuaventaAudioProcessor& p)
+          {
+              juce::MemoryOutputStream block;
+              block.write ("VC2!", 4);
+              block.writeInt (static_cast<int> (text.getNumBytesAsUTF8()));
+              block.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+              block.writeByte (0);
+              p.setStateInformation (block.getData(), static_cast<int> (block.getDataSize()));
+          } },
+        { "preset file", [&] (QuaventaAudioProcessor& p)
+          {
+              const auto file = p.presetsDirectory.getChildFile ("Tags.qvcp");
+              file.replaceWithText (text);
+              p.loadPresetFromFile (file);
+          } },
+    };
+
+    for (const auto& [name, load] : loaders)
+    {
+        QuaventaAudioProcessor processor;
+        setDistinctValues (processor);
+        auto expected = allPlainValues (processor);
+
+        load (processor);
+        EXPECT_EQ (processor.getPresetName(), "Tags") << name;
+        EXPECT_NEAR (plainValue (processor, amp), -3.0f, 1.0e-4f) << name << ": the number, not the later text";
+        EXPECT_NEAR (plainValue (processor, delayMix), 12.5f, 1.0e-4f) << name << ": read whatever the tag";
+
+        expected[amp] = plainValue (processor, amp);
+        expected[delayMix] = plainValue (processor, delayMix);
+        EXPECT_EQ (allPlainValues (processor), expected) << name << ": buffer_size and delay_feed keep their values";
+    }
 }
 
 TEST (State, StoredValuesSnapToLegalValues)

@@ -35,7 +35,6 @@ TEST (Vst3Module, HostSeesTheIdentity)
     EXPECT_EQ (plugin->getName(), "Quaventa");
     EXPECT_TRUE (plugin->acceptsMidi());
     EXPECT_FALSE (plugin->producesMidi());
-    EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
     EXPECT_LE (plugin->getNumPrograms(), 1) << "no program list beyond the host's implicit one";
     EXPECT_TRUE (plugin->hasEditor());
 }
@@ -129,6 +128,39 @@ TEST (Vst3Module, ProcessesExactlyAsTheInProcessProcessor)
             for (int n = 0; n < blockSize; ++n)
                 ASSERT_EQ (hostedBuffer.getSample (c, n), ownBuffer.getSample (c, n)) << "block " << block << ", sample " << n;
     }
+
+    plugin->releaseResources();
+}
+
+TEST (Vst3Module, ReportsATailThatFollowsTheSettings)
+{
+    constexpr double sampleRate = 48000.0;
+    const auto plugin = Vst3Host::load (sampleRate, 512);
+    ASSERT_NE (plugin, nullptr);
+    plugin->setPlayConfigDetails (2, 2, sampleRate, 512);
+    plugin->prepareToPlay (sampleRate, 512);
+    QuaventaAudioProcessor reference;
+
+    const auto set = [&] (int index, float plain)
+    {
+        const auto normalised = reference.apvts.getParameter (parameterTable[static_cast<size_t> (index)].id)->convertTo0to1 (plain);
+        plugin->getParameters()[index]->setValueNotifyingHost (normalised);
+    };
+
+    // Defaults: two cycles of four 60 ms passes, then sixteen 70 ms echoes at 0.96 x 40 % feed.
+    EXPECT_NEAR (plugin->getTailLengthSeconds(), 1.6, 1.0 / sampleRate);
+
+    // A stutter passing the input through, and echoes of 2 s at the highest feed: 340 of them.
+    set (bufferRepeats, 1.0f);
+    set (delayTime, 1000.0f);
+    set (delayTimeMod, 100.0f);
+    set (delayFeed, 100.0f);
+    EXPECT_NEAR (plugin->getTailLengthSeconds(), 680.0, 1.0 / sampleRate);
+
+    // A stopped slice sounds for ever.
+    set (bufferRepeats, 4.0f);
+    set (bufferSpeedRatio, 0.0f);
+    EXPECT_TRUE (std::isinf (plugin->getTailLengthSeconds()));
 
     plugin->releaseResources();
 }

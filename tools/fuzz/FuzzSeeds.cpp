@@ -13,6 +13,76 @@ void writeSeeds (QuaventaAudioProcessor& processor, const juce::File& root, cons
     root.getChildFile ("xml").getChildFile (name).replaceWithText (xml->toString (juce::XmlElement::TextFormat().singleLine()));
     xml->writeTo (root.getChildFile ("preset").getChildFile (name));
 }
+
+void writeSeed (const juce::File& root, const char* kind, const juce::String& name, const juce::MemoryBlock& content)
+{
+    root.getChildFile (kind).getChildFile (name).replaceWithData (content.getData(), content.getSize());
+}
+
+juce::MemoryBlock bytesOf (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
+
+juce::MemoryBlock stateBlockOf (const juce::String& text)
+{
+    juce::MemoryOutputStream block;
+    block.write ("VC2!", 4);
+    block.writeInt (static_cast<int> (text.getNumBytesAsUTF8()));
+    block.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    block.writeByte (0);
+    return block.getMemoryBlock();
+}
+
+juce::MemoryBlock utf16Of (const juce::String& text, bool bigEndian)
+{
+    juce::MemoryOutputStream bytes;
+    const auto write = [&] (juce::uint32 unit)
+    {
+        const auto value = static_cast<short> (unit);
+        bigEndian ? bytes.writeShortBigEndian (value) : bytes.writeShort (value);
+    };
+
+    write (0xfeff);
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = static_cast<juce::uint32> (p.getAndAdvance());
+
+        if (c < 0x10000)
+        {
+            write (c);
+        }
+        else
+        {
+            write (0xd800 + ((c - 0x10000) >> 10));
+            write (0xdc00 + ((c - 0x10000) & 0x3ff));
+        }
+    }
+
+    return bytes.getMemoryBlock();
+}
+
+/** Inputs that once broke loading, and the forms text editors save presets in. */
+void writeHandMadeSeeds (const juce::File& root)
+{
+    const juce::String otherTagValue ("<QUAVENTA preset_name=\"Tag\"><VALUE id=\"buffer_size\" "
+                                      "value=\"7E006666666666666666666666666666666666\"/></QUAVENTA>");
+    writeSeed (root, "state", "other-tag-value", stateBlockOf (otherTagValue));
+    writeSeed (root, "xml", "other-tag-value", bytesOf (otherTagValue));
+    writeSeed (root, "preset", "other-tag-value", bytesOf (otherTagValue));
+
+    const auto edited = [] (const char* encoding)
+    {
+        return juce::String ("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?>\r\n"
+               + "<!-- <?xml version=\"1.0\"?> -->\r\n<QUAVENTA preset_name=\"Edited\">\r\n"
+               + "  <PARAM id=\"buffer_size\" value=\"123.0\"/>\r\n</QUAVENTA>\r\n";
+    };
+
+    juce::MemoryBlock withMark ("\xef\xbb\xbf", 3);
+    withMark.append (edited ("UTF-8").toRawUTF8(), edited ("UTF-8").getNumBytesAsUTF8());
+    writeSeed (root, "preset", "utf8-byte-order-mark", withMark);
+    writeSeed (root, "preset", "utf16-little-endian", utf16Of (edited ("UTF-16"), false));
+    writeSeed (root, "preset", "utf16-big-endian", utf16Of (edited ("UTF-16"), true));
+    writeSeed (root, "preset", "comment-with-instruction", bytesOf (edited ("UTF-8")));
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -29,6 +99,8 @@ int main (int argc, char** argv)
     for (const auto* kind : { "state", "xml", "preset" })
         if (! root.getChildFile (kind).createDirectory())
             return 1;
+
+    writeHandMadeSeeds (root);
 
     QuaventaAudioProcessor processor;
     writeSeeds (processor, root, "Init");

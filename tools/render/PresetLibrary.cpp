@@ -1,5 +1,6 @@
 #include "PresetLibrary.h"
 
+#include "../../processor/StateXml.h"
 #include "RenderError.h"
 
 namespace quaventa::render
@@ -34,7 +35,8 @@ std::unique_ptr<juce::XmlElement> PresetLibrary::presetFile (const juce::File& f
     if (! file.existsAsFile())
         throw RenderError ("Preset file not found: " + file.getFullPathName());
 
-    auto xml = juce::parseXML (file);
+    juce::MemoryBlock content;
+    auto xml = file.loadFileAsData (content) ? parsePresetFile (content.getData(), content.getSize()) : nullptr;
 
     if (xml == nullptr || ! xml->hasTagName (stateType))
         throw RenderError ("Not a Quaventa preset file: " + file.getFullPathName());
