@@ -31,6 +31,9 @@ MainComponent::MainComponent (QuaventaAudioProcessor& processorToUse)
 
     if (juce::isPositiveAndBelow (storedOrder, layoutTemplates.size()))
         chainOrderIndex = storedOrder;
+
+    // A host may draw the window before the editor's timer first runs: show the state from the start.
+    updateFromProcessor();
 }
 
 int MainComponent::readChainOrder() const

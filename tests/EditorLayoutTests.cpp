@@ -151,6 +151,20 @@ TEST (MainLayout, PresetButtonFollowsThePresetName)
     EXPECT_EQ (scene.main.footerComponent.presetButton->getButtonText(), "BerlinDub");
 }
 
+TEST (MainLayout, FirstFrameShowsThePresetNameAndTheRateKnobsTheSyncSwitchesChoose)
+{
+    // A host may draw a new window before any timer has run; a validator even closes it again.
+    QuaventaAudioProcessor processor;
+    zant::PresetOperations (processor).loadFactoryPreset (processor.factoryPresets.indexOf ("BerlinDub"));
+
+    MainComponent main { processor };
+    EXPECT_EQ (main.footerComponent.presetButton->getButtonText(), "BerlinDub");
+    EXPECT_TRUE (main.filterComponent.syncedRateKnob.isVisible()) << "BerlinDub syncs the filter's LFO";
+    EXPECT_FALSE (main.filterComponent.rateKnob.isVisible());
+    EXPECT_TRUE (main.delayComponent.rateKnob.isVisible()) << "and runs the delay's LFO free";
+    EXPECT_FALSE (main.delayComponent.syncedRateKnob.isVisible());
+}
+
 TEST (StagePanels, LfoBackdropFramesTheLfoRowAndModulationKnobsUseTheSharedLook)
 {
     MainScene scene;
