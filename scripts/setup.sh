@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
 # Installs every system package the build, the tests and the tools need.
+# Usage: scripts/setup.sh [windows]
+#   windows: also the MinGW-w64 cross compilers, MinGW zlib and Wine, for the Windows build
+#            (scripts/build-windows.sh) and its tests under Wine (scripts/test-windows.sh).
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
@@ -15,6 +18,14 @@ packages=(
     clang libclang-rt-14-dev clang-format
     sox
 )
+
+if [ "${1:-}" = "windows" ]; then
+    packages+=(
+        g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+        mingw-w64-x86-64-dev libz-mingw-w64-dev
+        wine wine64
+    )
+fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

@@ -2,7 +2,7 @@
 # Sets up the machine, builds the plug-in with its tests and tools, and runs every test: first the
 # release build, then the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer
 # (built with clang), together with bounded libFuzzer runs on everything a host or a user can hand
-# the plug-in as data.
+# the plug-in as data. The Windows module is cross-built and tested under Wine as well.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -10,7 +10,7 @@ build="${QUAVENTA_BUILD_DIR:-$root/build}"
 sanitize="${QUAVENTA_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
 jobs="$(nproc)"
 
-bash "$root/scripts/setup.sh"
+bash "$root/scripts/setup.sh" windows
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUAVENTA_BUILD_TESTS=ON
 cmake --build "$build" --parallel "$jobs"
@@ -25,6 +25,8 @@ run_tests() {
 }
 
 status=0
+# Windows: cross-built into build-windows/, run under Wine and compared with the Linux module.
+QUAVENTA_BUILD_DIR="$build" bash "$root/scripts/test-windows.sh" || status=1
 run_tests "$sanitize" || status=1
 run_tests "$build" || status=1
 exit "$status"

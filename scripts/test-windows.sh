@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Tests the Windows module under Wine: builds it and its tests (scripts/build-windows.sh), renders
+# reference audio through the Linux module with the render tool, then runs the Windows tests in a
+# temporary 64-bit Wine prefix on a virtual display. Nothing outside the prefix's temporary folder
+# is touched: Wine's home, %APPDATA% and registry all live there and are deleted afterwards.
+# Needs the Linux release build (build/ unless QUAVENTA_BUILD_DIR says otherwise).
+# Usage: scripts/test-windows.sh [GoogleTest options, e.g. --gtest_filter=WindowsEditor.*]
+# Renders, differences and the editor's screenshot are left in build-windows/test-output/.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+linux_build="${QUAVENTA_BUILD_DIR:-$root/build}"
+windows_build="${QUAVENTA_WINDOWS_BUILD_DIR:-$root/build-windows}"
+output="$windows_build/test-output"
+started=$SECONDS
+
+bash "$root/scripts/build-windows.sh" --with-tests
+
+render_tool="$linux_build/tools/render/quaventa-render"
+linux_module="$linux_build/Quaventa_artefacts/Release/VST3/Quaventa.vst3"
+tests="$windows_build/tests/windows/quaventa_windows_tests.exe"
+if [ ! -x "$render_tool" ] || [ ! -d "$linux_module" ]; then
+    echo "The Linux release build is missing in $linux_build: build it first (see README.md)." >&2
+    exit 1
+fi
+
+work="$(mktemp -d /tmp/quaventa-wine-XXXXXX)"
+data="$work/data"
+mkdir -p "$data" "$work/home"
+rm -rf "$output"
+mkdir -p "$output"
+
+export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
+# No Mono or Gecko installers, no menu entries or file associations on the host.
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache"
+
+cleanup() {
+    wineserver -k 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The same input and settings go through both modules: a sweep over a square wave with a tremolo
+# (sox -R gives the same file every run), and each case's settings as a preset file.
+sox -R -n -r 48000 -c 2 -b 32 -e floating-point "$data/input.wav" \
+    synth 4 square 110 sine 60-6000 tremolo 4 80 gain -9
+for settings in "$root"/tests/windows/cases/*.qvcp; do
+    name="$(basename "$settings" .qvcp)"
+    cp "$settings" "$data/$name.qvcp"
+    "$render_tool" --plugin "$linux_module" --preset-file "$data/$name.qvcp" --tail 1 --quiet --force \
+        --save-state "$data/$name.linux-state.qvcp" "$data/input.wav" "$data/$name.linux.wav"
+done
+
+# The tests read their folders from the environment as Windows paths; a virtual display serves
+# the editor.
+cat > "$work/run.sh" <<'RUN'
+set -euo pipefail
+wineboot --init
+export QUAVENTA_WINDOWS_MODULE="$(winepath -w "$1")"
+export QUAVENTA_WINDOWS_TEST_DATA="$(winepath -w "$2")"
+export QUAVENTA_FACTORY_PRESETS="$(winepath -w "$3")"
+export QUAVENTA_WINDOWS_TEST_OUTPUT="$(winepath -w "$4")"
+shift 4
+status=0
+wine "$@" || status=$?
+wineserver -w
+exit "$status"
+RUN
+
+status=0
+timeout 1200 xvfb-run -a -s "-screen 0 1920x1080x24" bash "$work/run.sh" \
+    "$windows_build/Quaventa_artefacts/Release/VST3/Quaventa.vst3" "$data" "$root/presets/factory" "$output" \
+    "$tests" "$@" || status=$?
+
+echo "Windows tests under Wine: exit status $status after $((SECONDS - started)) s (build included)"
+exit "$status"

@@ -1,0 +1,324 @@
+#include "HostedEditorWindow.h"
+#include "HostedPlugin.h"
+#include "PngFile.h"
+#include "TestFolders.h"
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <map>
+
+using quaventa::render::HostedPlugin;
+
+namespace
+{
+/** Parts of the editor in design coordinates (the window at 720 x 320), measured on the Linux
+    editor: a part that draws nothing leaves its area one flat colour. */
+struct Part
+{
+    const char* name;
+    juce::Rectangle<float> area;
+};
+
+const Part drawnParts[] = {
+    { "product logo", { 3.0f, 270.0f, 200.0f, 22.0f } },
+    { "maker logo", { 517.0f, 267.0f, 200.0f, 28.0f } },
+    { "randomize icon", { 204.0f, 269.0f, 25.0f, 25.0f } },
+    { "previous icon", { 258.0f, 269.0f, 25.0f, 25.0f } },
+    { "preset name", { 288.0f, 269.0f, 144.0f, 25.0f } },
+    { "next icon", { 437.0f, 269.0f, 25.0f, 25.0f } },
+    { "configuration icon", { 491.0f, 269.0f, 25.0f, 25.0f } },
+    { "buffer panel title", { 2.0f, 2.0f, 213.0f, 20.0f } },
+    { "filter panel title", { 217.0f, 2.0f, 213.0f, 20.0f } },
+    { "delay panel title", { 432.0f, 2.0f, 213.0f, 20.0f } },
+    { "buffer LFO rate knob", { 18.0f, 193.0f, 39.0f, 39.0f } },
+    { "output panel", { 647.0f, 2.0f, 71.0f, 242.0f } },
+};
+
+const juce::Point<float> nextButton { 449.0f, 281.0f };
+const juce::Point<float> previousButton { 270.0f, 281.0f };
+
+/** The buffer panel's LFO wave icon and sync switch, and the filter's type icon. */
+const juce::Rectangle<float> bufferWaveIcon { 167.0f, 200.0f, 25.0f, 25.0f };
+const juce::Rectangle<float> bufferSyncIcon { 94.0f, 198.0f, 29.0f, 29.0f };
+const juce::Rectangle<float> filterTypeIcon { 311.0f, 73.0f, 25.0f, 25.0f };
+
+const juce::Colour syncOnColour (0xff33fe64);
+
+juce::Rectangle<int> inImage (const juce::Image& image, juce::Rectangle<float> designArea)
+{
+    const auto scale = static_cast<float> (image.getWidth()) / HostedEditorWindow::designWidth;
+    return (designArea * scale).getSmallestIntegerContainer().getIntersection (image.getBounds());
+}
+
+int channelDistance (juce::Colour a, juce::Colour b)
+{
+    return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()) });
+}
+
+/** How many pixels of an area stand out from its most common colour: what is drawn on it. */
+int inkIn (const juce::Image& image, juce::Rectangle<float> designArea)
+{
+    const auto area = inImage (image, designArea);
+    std::map<juce::uint32, int> histogram;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            ++histogram[image.getPixelAt (x, y).getARGB()];
+
+    if (histogram.empty())
+        return 0;
+
+    const auto background = juce::Colour (std::max_element (histogram.begin(), histogram.end(), [] (auto& a, auto& b)
+                                                            { return a.second < b.second; })
+                                              ->first);
+    int ink = 0;
+
+    for (const auto& [argb, count] : histogram)
+        if (channelDistance (juce::Colour (argb), background) > 48)
+            ink += count;
+
+    return ink;
+}
+
+/** How many pixels of an area are close to a colour. */
+int pixelsNear (const juce::Image& image, juce::Rectangle<float> designArea, juce::Colour colour)
+{
+    const auto area = inImage (image, designArea);
+    int count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (channelDistance (image.getPixelAt (x, y), colour) <= 24)
+                ++count;
+
+    return count;
+}
+
+/** Whether two pictures of the same area differ anywhere by more than anti-aliasing would. */
+bool looksDifferent (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return true;
+
+    int differing = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (channelDistance (a.getPixelAt (x, y), b.getPixelAt (x, y)) > 48)
+                ++differing;
+
+    return differing >= 10;
+}
+
+juce::File orbistaneAppData() { return TestFolders::roamingAppData().getChildFile ("Orbistane"); }
+juce::File preferencesFile() { return orbistaneAppData().getChildFile ("Quaventa.prefs"); }
+juce::File userPresetsFolder() { return orbistaneAppData().getChildFile ("Presets").getChildFile ("Quaventa"); }
+
+/** A stored integer of the preferences file, or -1 if it has none. */
+int storedPreference (const juce::String& key)
+{
+    const auto xml = juce::parseXML (preferencesFile());
+
+    if (xml == nullptr)
+        return -1;
+
+    for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+        if (value->getStringAttribute ("name") == key)
+            return value->getIntAttribute ("val", -1);
+
+    return -1;
+}
+
+class WindowsEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Every test starts as a new user: no stored window size, no user presets.
+        preferencesFile().deleteFile();
+        userPresetsFolder().deleteRecursively();
+        hosted = std::make_unique<HostedPlugin> (TestFolders::moduleBinary(), 48000.0, 512);
+    }
+
+    void TearDown() override
+    {
+        hosted.reset();
+        preferencesFile().deleteFile();
+        userPresetsFolder().deleteRecursively();
+    }
+
+    juce::String presetName() const
+    {
+        const auto state = hosted->readState();
+        return state != nullptr ? state->getStringAttribute ("preset_name") : juce::String();
+    }
+
+    juce::String text (const juce::String& parameterName) const
+    {
+        for (auto* parameter : hosted->instance().getParameters())
+            if (parameter->getName (100) == parameterName)
+                return parameter->getText (parameter->getValue(), 100);
+
+        return "(no such parameter)";
+    }
+
+    std::unique_ptr<HostedPlugin> hosted;
+};
+} // namespace
+
+TEST_F (WindowsEditor, OpensAtTheDesignSizeAndDrawsEveryPartAndThePresetName)
+{
+    HostedEditorWindow window (hosted->instance());
+    ASSERT_NE (window.editor(), nullptr);
+    EXPECT_EQ (window.editor()->getWidth(), 720);
+    EXPECT_EQ (window.editor()->getHeight(), 320);
+
+    const auto picture = window.capture();
+    ASSERT_TRUE (picture.isValid());
+    PngFile::write (picture, TestFolders::output().getChildFile ("editor-720x320.png"));
+
+    for (const auto& part : drawnParts)
+        EXPECT_GE (inkIn (picture, part.area), 12) << part.name << " is not drawn";
+
+    EXPECT_GE (inkIn (picture, bufferWaveIcon), 12) << "wave icon";
+    EXPECT_GE (inkIn (picture, bufferSyncIcon), 12) << "sync icon";
+    EXPECT_GE (inkIn (picture, filterTypeIcon), 12) << "filter type icon";
+    EXPECT_EQ (presetName(), "Init");
+}
+
+TEST_F (WindowsEditor, ClickedIconsStepThroughEveryWaveAndFilterTypeAndTellTheHost)
+{
+    HostedEditorWindow window (hosted->instance());
+    ASSERT_NE (window.editor(), nullptr);
+
+    struct Selector
+    {
+        const char* parameter;
+        juce::Rectangle<float> icon;
+        juce::StringArray labels;
+    };
+
+    for (const auto& selector : { Selector { "LFO1 Wave", bufferWaveIcon, { "SINE", "SQUARE", "SAW UP", "SAW DOWN", "TRIANGLE", "SAMPLE AND HOLD", "SMOOTH RANDOM" } },
+                                  Selector { "Filter Type", filterTypeIcon, { "---", "LPF", "HPF", "BPF", "NOTCH" } } })
+    {
+        const auto first = window.capture();
+        auto previous = first.getClippedImage (inImage (first, selector.icon)).createCopy();
+
+        for (int step = 1; step <= selector.labels.size(); ++step)
+        {
+            const auto expected = selector.labels[step % selector.labels.size()];
+            window.click (selector.icon.getCentre());
+            EXPECT_TRUE (HostedEditorWindow::waitFor ([&]
+                                                      { return text (selector.parameter) == expected; }))
+                << selector.parameter << " shows " << text (selector.parameter) << " after click " << step << ", expected " << expected;
+
+            const auto picture = window.capture();
+            const auto icon = picture.getClippedImage (inImage (picture, selector.icon));
+            EXPECT_GE (inkIn (picture, selector.icon), 12) << selector.parameter << " " << expected << ": icon not drawn";
+            EXPECT_TRUE (looksDifferent (icon, previous)) << selector.parameter << " " << expected << ": same icon as before";
+            previous = icon.createCopy();
+        }
+    }
+
+    window.click (bufferSyncIcon.getCentre());
+    EXPECT_TRUE (HostedEditorWindow::waitFor ([&]
+                                              { return text ("LFO1 Sync") == "On"; }));
+    EXPECT_GE (pixelsNear (window.capture(), bufferSyncIcon, syncOnColour), 12) << "the sync icon turns green";
+
+    window.click (bufferSyncIcon.getCentre());
+    EXPECT_TRUE (HostedEditorWindow::waitFor ([&]
+                                              { return text ("LFO1 Sync") == "Off"; }));
+    EXPECT_EQ (pixelsNear (window.capture(), bufferSyncIcon, syncOnColour), 0);
+}
+
+TEST_F (WindowsEditor, ResizesWithItsFixedRatioKeepsTheSizeInAppDataAndReopensAtItDrawnToScale)
+{
+    {
+        HostedEditorWindow window (hosted->instance());
+        ASSERT_NE (window.editor(), nullptr);
+
+        window.resizeTo (1440, 400);
+        const auto& editor = *window.editor();
+        EXPECT_NEAR (static_cast<double> (editor.getWidth()) / editor.getHeight(), 720.0 / 320.0, 0.01)
+            << editor.getWidth() << " x " << editor.getHeight();
+
+        window.resizeTo (1440, 640);
+        EXPECT_EQ (editor.getWidth(), 1440);
+        EXPECT_EQ (editor.getHeight(), 640);
+    }
+
+    ASSERT_TRUE (preferencesFile().existsAsFile()) << "closing the editor writes " << preferencesFile().getFullPathName();
+    EXPECT_EQ (storedPreference ("ui_width"), 1440);
+    EXPECT_EQ (storedPreference ("ui_height"), 640);
+
+    const auto another = std::make_unique<HostedPlugin> (TestFolders::moduleBinary(), 48000.0, 512);
+    HostedEditorWindow reopened (another->instance());
+    ASSERT_NE (reopened.editor(), nullptr);
+    EXPECT_EQ (reopened.editor()->getWidth(), 1440) << "a new editor opens at the stored size";
+    EXPECT_EQ (reopened.editor()->getHeight(), 640);
+
+    const auto picture = reopened.capture();
+    ASSERT_EQ (picture.getWidth(), 1440);
+    PngFile::write (picture, TestFolders::output().getChildFile ("editor-1440x640.png"));
+
+    for (const auto& part : drawnParts)
+        EXPECT_GE (inkIn (picture, part.area), 4 * 12) << part.name << " is not drawn at twice the size";
+}
+
+TEST_F (WindowsEditor, NextAndPreviousStepThroughTheWholeFactoryBankInOrder)
+{
+    auto files = TestFolders::factoryPresets().findChildFiles (juce::File::findFiles, false, "*.xml");
+    files.sort();
+    ASSERT_EQ (files.size(), 100) << TestFolders::factoryPresets().getFullPathName();
+
+    // The bank's presets as a host would restore them from the preset files, for comparison.
+    HostedPlugin reference (TestFolders::moduleBinary(), 48000.0, 512);
+    const auto expectedState = [&reference, &files] (int index)
+    {
+        const auto xml = juce::parseXML (files[index]);
+        reference.writeState (*xml);
+        return reference.readState();
+    };
+
+    HostedEditorWindow window (hosted->instance());
+    ASSERT_NE (window.editor(), nullptr);
+
+    const auto stepTo = [&] (juce::Point<float> button, int index)
+    {
+        const auto expected = expectedState (index);
+        const auto name = expected->getStringAttribute ("preset_name");
+        window.click (button);
+        ASSERT_TRUE (HostedEditorWindow::waitFor ([&]
+                                                  { return presetName() == name; }))
+            << "expected " << name << " (file " << files[index].getFileName() << "), the plug-in shows " << presetName();
+        EXPECT_TRUE (hosted->readState()->isEquivalentTo (expected.get(), false)) << name << " differs from its file";
+    };
+
+    // From "Init" with no user presets, next goes to the first factory preset, then on in order,
+    // wrapping from the last to the first; previous goes back across the wrap.
+    for (int step = 0; step <= 100; ++step)
+        stepTo (nextButton, step % 100);
+
+    stepTo (previousButton, 99);
+    stepTo (previousButton, 98);
+}
+
+TEST_F (WindowsEditor, UserPresetsLiveInAppDataOrbistanePresetsQuaventa)
+{
+    EXPECT_TRUE (userPresetsFolder().isDirectory()) << "the plug-in makes its presets folder when it loads";
+    ASSERT_TRUE (userPresetsFolder().createDirectory());
+    const auto file = userPresetsFolder().getChildFile ("Alpha.qvcp");
+    const auto content = juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<QUAVENTA preset_name=\"Alpha\">\r\n")
+                         + "  <PARAM id=\"buffer_size\" value=\"321\"/>\r\n  <PARAM id=\"filter_type\" value=\"2\"/>\r\n</QUAVENTA>\r\n";
+    ASSERT_TRUE (file.replaceWithText (content));
+
+    HostedEditorWindow window (hosted->instance());
+    ASSERT_NE (window.editor(), nullptr);
+
+    // With one user preset and the name "Init", next applies that preset.
+    window.click (nextButton);
+    ASSERT_TRUE (HostedEditorWindow::waitFor ([&]
+                                              { return presetName() == "Alpha"; }))
+        << "the preset in " << userPresetsFolder().getFullPathName() << " was not found; the plug-in shows " << presetName();
+    EXPECT_EQ (text ("Buffer Size"), "321");
+    EXPECT_EQ (text ("Filter Type"), "HPF");
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** A hosted plug-in's editor in its own borderless window on the desktop, as a DAW shows it,
+    with the user's mouse and eyes: clicks go through Windows' input queue and pictures come from
+    the window's pixels. Points are given in the editor's design coordinates (720 x 320). */
+class HostedEditorWindow
+{
+public:
+    static constexpr float designWidth = 720.0f;
+
+    explicit HostedEditorWindow (juce::AudioPluginInstance& plugin);
+    ~HostedEditorWindow();
+
+    /** The host's view of the editor; null if the plug-in gave none. */
+    juce::AudioProcessorEditor* editor() const noexcept { return hostedEditor.get(); }
+
+    /** Resizes the editor as a host does when the user drags its window's corner. */
+    void resizeTo (int width, int height);
+
+    /** Presses and releases the left button at a design point. */
+    void click (juce::Point<float> designPoint);
+
+    /** What the window shows of the editor. */
+    juce::Image capture();
+
+    /** The screen point of a design point at the editor's current size. */
+    juce::Point<int> toScreen (juce::Point<float> designPoint) const;
+
+    /** Runs the message loop, so both the host and the plug-in handle their messages. */
+    static void runMessages (int milliseconds);
+
+    /** Runs the message loop until the condition holds or the time is up; true if it held. */
+    static bool waitFor (const std::function<bool()>& condition, int timeoutMilliseconds = 3000);
+
+private:
+    class Frame;
+
+    std::unique_ptr<juce::AudioProcessorEditor> hostedEditor;
+    std::unique_ptr<Frame> frame;
+};
