@@ -1,5 +1,6 @@
 #include "../presets/PresetOperations.h"
 #include "../processor/QuaventaAudioProcessor.h"
+#include "../tools/fuzz/Utf16Text.h"
 #include "ParameterAccess.h"
 #include "TestHome.h"
 #include <gtest/gtest.h>
@@ -39,37 +40,6 @@ juce::String handWrittenPreset (const char* encoding)
            + "  <PARAM id=\"buffer_size\" value=\"123.0\"/>\r\n"
            + "  <PARAM id=\"filter_type\" value=\"3\"/>\r\n"
            + "</QUAVENTA>\r\n";
-}
-
-/** The text in UTF-16, encoded here by hand: surrogate pairs beyond the 16-bit plane. */
-juce::MemoryBlock utf16 (const juce::String& text, bool bigEndian, bool withMark = true)
-{
-    juce::MemoryOutputStream bytes;
-    const auto write = [&] (juce::uint32 unit)
-    {
-        const auto value = static_cast<short> (unit);
-        bigEndian ? bytes.writeShortBigEndian (value) : bytes.writeShort (value);
-    };
-
-    if (withMark)
-        write (0xfeff);
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-    {
-        const auto c = static_cast<juce::uint32> (p.getAndAdvance());
-
-        if (c < 0x10000)
-        {
-            write (c);
-        }
-        else
-        {
-            write (0xd800 + ((c - 0x10000) >> 10));
-            write (0xdc00 + ((c - 0x10000) & 0x3ff));
-        }
-    }
-
-    return bytes.getMemoryBlock();
 }
 
 struct PresetFixture : ::testing::Test
@@ -254,12 +224,12 @@ TEST_F (PresetFixture, LoadingMissingFoldersOrForeignFilesChangesNothing)
     processor.presetsDirectory.getChildFile ("Broken.qvcp").replaceWithText ("<QUAVENTA preset_name=\"Broken\"><PARAM id=");
     processor.presetsDirectory.getChildFile ("Truncated.qvcp").replaceWithData ("<QUAVENTA preset_name=\"T\xf0", 25);
     // UTF-16 cut inside a code unit, and with a lone surrogate in the name.
-    auto odd = utf16 ("<QUAVENTA preset_name=\"Odd\"><PARAM id=\"amp\" value=\"-3\"/></QUAVENTA>", false);
+    auto odd = utf16Text ("<QUAVENTA preset_name=\"Odd\"><PARAM id=\"amp\" value=\"-3\"/></QUAVENTA>", false);
     odd.append ("\n", 1);
     processor.presetsDirectory.getChildFile ("OddUtf16.qvcp").replaceWithData (odd.getData(), odd.getSize());
-    auto lone = utf16 ("<QUAVENTA preset_name=\"", false);
+    auto lone = utf16Text ("<QUAVENTA preset_name=\"", false);
     lone.append ("\x00\xd8", 2);
-    const auto rest = utf16 ("\"><PARAM id=\"amp\" value=\"-3\"/></QUAVENTA>", false, false);
+    const auto rest = utf16Text ("\"><PARAM id=\"amp\" value=\"-3\"/></QUAVENTA>", false, false);
     lone.append (rest.getData(), rest.getSize());
     processor.presetsDirectory.getChildFile ("LoneSurrogate.qvcp").replaceWithData (lone.getData(), lone.getSize());
     // A declaration inside the element once sent JUCE's parser into an endless loop.
@@ -288,8 +258,8 @@ TEST_F (PresetFixture, FilesFromAnyEditorLoad)
     const std::pair<const char*, juce::MemoryBlock> files[] = {
         { "UTF-8 with comments", juce::MemoryBlock (utf8.toRawUTF8(), utf8.getNumBytesAsUTF8()) },
         { "UTF-8 with a byte-order mark", withMark },
-        { "UTF-16 little-endian", utf16 (handWrittenPreset ("UTF-16"), false) },
-        { "UTF-16 big-endian", utf16 (handWrittenPreset ("UTF-16"), true) },
+        { "UTF-16 little-endian", utf16Text (handWrittenPreset ("UTF-16"), false) },
+        { "UTF-16 big-endian", utf16Text (handWrittenPreset ("UTF-16"), true) },
     };
 
     for (const auto& [name, content] : files)

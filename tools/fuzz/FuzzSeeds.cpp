@@ -1,5 +1,6 @@
 // Writes the seed corpora of the fuzz targets from real states and the factory bank.
 #include "../../processor/QuaventaAudioProcessor.h"
+#include "Utf16Text.h"
 
 namespace
 {
@@ -31,35 +32,6 @@ juce::MemoryBlock stateBlockOf (const juce::String& text)
     return block.getMemoryBlock();
 }
 
-juce::MemoryBlock utf16Of (const juce::String& text, bool bigEndian)
-{
-    juce::MemoryOutputStream bytes;
-    const auto write = [&] (juce::uint32 unit)
-    {
-        const auto value = static_cast<short> (unit);
-        bigEndian ? bytes.writeShortBigEndian (value) : bytes.writeShort (value);
-    };
-
-    write (0xfeff);
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-    {
-        const auto c = static_cast<juce::uint32> (p.getAndAdvance());
-
-        if (c < 0x10000)
-        {
-            write (c);
-        }
-        else
-        {
-            write (0xd800 + ((c - 0x10000) >> 10));
-            write (0xdc00 + ((c - 0x10000) & 0x3ff));
-        }
-    }
-
-    return bytes.getMemoryBlock();
-}
-
 /** Inputs that once broke loading, and the forms text editors save presets in. */
 void writeHandMadeSeeds (const juce::File& root)
 {
@@ -79,8 +51,8 @@ void writeHandMadeSeeds (const juce::File& root)
     juce::MemoryBlock withMark ("\xef\xbb\xbf", 3);
     withMark.append (edited ("UTF-8").toRawUTF8(), edited ("UTF-8").getNumBytesAsUTF8());
     writeSeed (root, "preset", "utf8-byte-order-mark", withMark);
-    writeSeed (root, "preset", "utf16-little-endian", utf16Of (edited ("UTF-16"), false));
-    writeSeed (root, "preset", "utf16-big-endian", utf16Of (edited ("UTF-16"), true));
+    writeSeed (root, "preset", "utf16-little-endian", utf16Text (edited ("UTF-16"), false));
+    writeSeed (root, "preset", "utf16-big-endian", utf16Text (edited ("UTF-16"), true));
     writeSeed (root, "preset", "comment-with-instruction", bytesOf (edited ("UTF-8")));
 }
 } // namespace
