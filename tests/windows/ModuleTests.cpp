@@ -158,7 +158,8 @@ TEST (WindowsModule, HostSeesTheIdentity)
     EXPECT_EQ (plugin.getTotalNumOutputChannels(), 2);
     EXPECT_TRUE (plugin.acceptsMidi());
     EXPECT_FALSE (plugin.producesMidi());
-    EXPECT_EQ (plugin.getTailLengthSeconds(), 0.0);
+    // The default settings ring on for four 60 ms passes twice, then sixteen 70 ms echoes.
+    EXPECT_NEAR (plugin.getTailLengthSeconds(), 1.6, 1.0e-3);
     EXPECT_LE (plugin.getNumPrograms(), 1) << "no program list beyond the host's implicit one";
     EXPECT_TRUE (plugin.hasEditor());
 }
