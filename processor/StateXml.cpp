@@ -27,18 +27,8 @@ namespace
         can hide an instruction from it. */
     juce::String withInstructionsAsText (const juce::String& text)
     {
-        std::vector<juce::juce_wchar> characters;
-        characters.reserve (static_cast<size_t> (text.length()) + 1);
-
-        for (auto p = text.getCharPointer(); ! p.isEmpty();)
-            characters.push_back (p.getAndAdvance());
-
-        for (auto i = static_cast<size_t> (leadingInstructionEnd (text)); i + 1 < characters.size(); ++i)
-            if (characters[i] == '<' && characters[i + 1] == '?')
-                characters[i] = ' ';
-
-        characters.push_back (0);
-        return juce::String (juce::CharPointer_UTF32 (characters.data()));
+        const auto end = leadingInstructionEnd (text);
+        return text.substring (0, end) + text.substring (end).replace ("<?", " ?");
     }
 
     std::optional<juce::String> decodeUtf8 (const char* text, size_t size)

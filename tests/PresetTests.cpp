@@ -1,6 +1,6 @@
 #include "../presets/PresetOperations.h"
 #include "../processor/QuaventaAudioProcessor.h"
-#include "../tools/fuzz/Utf16Text.h"
+#include "../tools/fuzz/TextBlocks.h"
 #include "ParameterAccess.h"
 #include "TestHome.h"
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "../processor/QuaventaAudioProcessor.h"
+#include "../tools/fuzz/TextBlocks.h"
 #include "ParameterAccess.h"
 #include "Vst3Host.h"
 #include <cstring>
@@ -102,13 +103,7 @@ TEST (State, DamagedOrForeignDataChangesNothing)
     // Text that stops inside a multi-byte UTF-8 sequence once made JUCE's parser read past its end.
     for (const auto* text : { "<QUAVENTA preset_name=\"\xf0", "<QUAVENTA>\xe2\x82", "\xf4<QUAVENTA/>" })
     {
-        const auto length = static_cast<juce::uint32> (std::strlen (text));
-        juce::MemoryOutputStream block;
-        block.write ("VC2!", 4);
-        block.writeInt (static_cast<int> (length));
-        block.write (text, length);
-        block.writeByte (0);
-        damaged.push_back (block.getMemoryBlock());
+        damaged.push_back (rawStateBlock (text, std::strlen (text)));
     }
 
     std::mt19937 generator (3);
@@ -179,12 +174,8 @@ TEST (State, ValuesThatAreNoNumbersAreDroppedWhateverTheTag)
     const std::pair<const char*, std::function<void (QuaventaAudioProcessor&)>> loaders[] = {
         { "host state", [&] (QuaventaAudioProcessor& p)
           {
-              juce::MemoryOutputStream block;
-              block.write ("VC2!", 4);
-              block.writeInt (static_cast<int> (text.getNumBytesAsUTF8()));
-              block.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-              block.writeByte (0);
-              p.setStateInformation (block.getData(), static_cast<int> (block.getDataSize()));
+              const auto block = rawStateBlock (text);
+              p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
           } },
         { "preset file", [&] (QuaventaAudioProcessor& p)
           {

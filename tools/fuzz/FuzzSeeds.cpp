@@ -1,6 +1,6 @@
 // Writes the seed corpora of the fuzz targets from real states and the factory bank.
 #include "../../processor/QuaventaAudioProcessor.h"
-#include "Utf16Text.h"
+#include "TextBlocks.h"
 
 namespace
 {
@@ -22,22 +22,12 @@ void writeSeed (const juce::File& root, const char* kind, const juce::String& na
 
 juce::MemoryBlock bytesOf (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
 
-juce::MemoryBlock stateBlockOf (const juce::String& text)
-{
-    juce::MemoryOutputStream block;
-    block.write ("VC2!", 4);
-    block.writeInt (static_cast<int> (text.getNumBytesAsUTF8()));
-    block.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    block.writeByte (0);
-    return block.getMemoryBlock();
-}
-
 /** Inputs that once broke loading, and the forms text editors save presets in. */
 void writeHandMadeSeeds (const juce::File& root)
 {
     const juce::String otherTagValue ("<QUAVENTA preset_name=\"Tag\"><VALUE id=\"buffer_size\" "
                                       "value=\"7E006666666666666666666666666666666666\"/></QUAVENTA>");
-    writeSeed (root, "state", "other-tag-value", stateBlockOf (otherTagValue));
+    writeSeed (root, "state", "other-tag-value", rawStateBlock (otherTagValue));
     writeSeed (root, "xml", "other-tag-value", bytesOf (otherTagValue));
     writeSeed (root, "preset", "other-tag-value", bytesOf (otherTagValue));
 

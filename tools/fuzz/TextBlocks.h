@@ -32,3 +32,17 @@ inline juce::MemoryBlock utf16Text (const juce::String& text, bool bigEndian, bo
 
     return bytes.getMemoryBlock();
 }
+
+/** A JUCE state block ("VC2!", length, text, terminator) around the bytes as they are, so tests and
+    seeds can hand the plug-in text that is not valid XML or not even valid UTF-8. */
+inline juce::MemoryBlock rawStateBlock (const char* text, size_t length)
+{
+    juce::MemoryOutputStream block;
+    block.write ("VC2!", 4);
+    block.writeInt (static_cast<int> (length));
+    block.write (text, length);
+    block.writeByte (0);
+    return block.getMemoryBlock();
+}
+
+inline juce::MemoryBlock rawStateBlock (const juce::String& text) { return rawStateBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()); }
