@@ -68,8 +68,9 @@ wineserver -w
 exit "$status"
 RUN
 
+# The time limit sits inside xvfb-run, so the virtual display is always shut down with the run.
 status=0
-timeout 1200 xvfb-run -a -s "-screen 0 1920x1080x24" bash "$work/run.sh" \
+xvfb-run -a -s "-screen 0 1920x1080x24" timeout 1200 bash "$work/run.sh" \
     "$windows_build/Quaventa_artefacts/Release/VST3/Quaventa.vst3" "$data" "$root/presets/factory" "$output" \
     "$tests" "$@" || status=$?
 
