@@ -7,7 +7,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config ccache git
+    build-essential cmake ninja-build pkg-config ccache git patch
     juce-modules-source
     libxcursor-dev libxcomposite-dev libxinerama-dev libxrandr-dev libxext-dev
     libfreetype-dev libfontconfig1-dev libasound2-dev
@@ -17,6 +17,7 @@ packages=(
     xvfb xauth
     clang libclang-rt-14-dev clang-format
     sox
+    ardour sordi lv2-dev
 )
 
 if [ "${1:-}" = "windows" ]; then

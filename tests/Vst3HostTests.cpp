@@ -1,7 +1,13 @@
 #include "../processor/QuaventaAudioProcessor.h"
 #include "Vst3Host.h"
+#include <cstring>
 #include <gtest/gtest.h>
+#include <map>
 #include <random>
+
+#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
+#include <juce_audio_processors/format_types/juce_VST3Headers.h>
+#undef JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY
 
 using namespace quaventa;
 
@@ -163,4 +169,135 @@ TEST (Vst3Module, ReportsATailThatFollowsTheSettings)
     EXPECT_TRUE (std::isinf (plugin->getTailLengthSeconds()));
 
     plugin->releaseResources();
+}
+
+namespace
+{
+/** The module's parameters as the VST3 edit controller describes them to a host: title and flags,
+    read through the module's own factory, component and controller. */
+std::map<juce::String, Steinberg::int32> parameterFlagsFromModule()
+{
+    using namespace Steinberg;
+    std::map<juce::String, int32> flags;
+
+    juce::DynamicLibrary library;
+#if JUCE_WINDOWS
+    const auto binary = Vst3Host::moduleFile().getChildFile ("Contents/x86_64-win/Quaventa.vst3");
+#else
+    const auto binary = Vst3Host::moduleFile().getChildFile ("Contents/x86_64-linux/Quaventa.so");
+#endif
+
+    if (! library.open (binary.getFullPathName()))
+        return flags;
+
+#if JUCE_WINDOWS
+    auto* initDll = reinterpret_cast<bool (*)()> (library.getFunction ("InitDll"));
+    auto* moduleExit = reinterpret_cast<bool (*)()> (library.getFunction ("ExitDll"));
+    const auto entered = initDll != nullptr && initDll();
+#else
+    auto* moduleEntry = reinterpret_cast<bool (*) (void*)> (library.getFunction ("ModuleEntry"));
+    auto* moduleExit = reinterpret_cast<bool (*)()> (library.getFunction ("ModuleExit"));
+    const auto entered = moduleEntry != nullptr && moduleEntry (library.getNativeHandle());
+#endif
+    auto* getFactory = reinterpret_cast<IPluginFactory* (*) ()> (library.getFunction ("GetPluginFactory"));
+
+    if (! entered || moduleExit == nullptr || getFactory == nullptr)
+        return flags;
+
+    if (auto* factory = getFactory())
+    {
+        TUID componentClass {}, controllerClass {};
+
+        for (int32 i = 0; i < factory->countClasses(); ++i)
+        {
+            PClassInfo info;
+            factory->getClassInfo (i, &info);
+
+            if (juce::String (info.category) == kVstAudioEffectClass)
+                std::memcpy (componentClass, info.cid, sizeof (TUID));
+            else if (juce::String (info.category) == kVstComponentControllerClass)
+                std::memcpy (controllerClass, info.cid, sizeof (TUID));
+        }
+
+        Vst::IComponent* component = nullptr;
+        Vst::IEditController* controller = nullptr;
+        factory->createInstance (componentClass, Vst::IComponent::iid, reinterpret_cast<void**> (&component));
+        factory->createInstance (controllerClass, Vst::IEditController::iid, reinterpret_cast<void**> (&controller));
+
+        if (component != nullptr && controller != nullptr)
+        {
+            component->initialize (nullptr);
+            controller->initialize (nullptr);
+
+            // The controller learns the parameters from the component it is connected to.
+            Vst::IConnectionPoint* componentPoint = nullptr;
+            Vst::IConnectionPoint* controllerPoint = nullptr;
+            component->queryInterface (Vst::IConnectionPoint::iid, reinterpret_cast<void**> (&componentPoint));
+            controller->queryInterface (Vst::IConnectionPoint::iid, reinterpret_cast<void**> (&controllerPoint));
+
+            if (componentPoint != nullptr && controllerPoint != nullptr)
+            {
+                componentPoint->connect (controllerPoint);
+                controllerPoint->connect (componentPoint);
+
+                for (int32 i = 0; i < controller->getParameterCount(); ++i)
+                {
+                    Vst::ParameterInfo info {};
+                    controller->getParameterInfo (i, info);
+                    flags[juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (info.title)))] = info.flags;
+                }
+
+                componentPoint->disconnect (controllerPoint);
+                controllerPoint->disconnect (componentPoint);
+            }
+
+            for (auto* point : { componentPoint, controllerPoint })
+                if (point != nullptr)
+                    point->release();
+
+            controller->terminate();
+            component->terminate();
+        }
+
+        for (FUnknown* instance : std::initializer_list<FUnknown*> { component, controller })
+            if (instance != nullptr)
+                instance->release();
+
+        factory->release();
+    }
+
+    moduleExit();
+    return flags;
+}
+} // namespace
+
+TEST (Vst3Module, ChoiceParametersAreListsForTheHost)
+{
+    // Hosts show a list parameter as a menu of its value strings instead of a slider.
+    const juce::StringArray lists { "LFO1 Wave", "LFO1 Synced Rate", "Filter Type", "LFO2 Wave", "LFO2 Synced Rate",
+                                    "LFO3 Wave", "LFO3 Synced Rate", "Chain Order" };
+    const juce::StringArray others { "Buffer Size", "Buffer Repeats", "Buffer Speed Ratio", "Filter Cutoff", "LFO1 Sync",
+                                     "LFO2 Sync", "LFO3 Sync", "LFO1 Rate", "Delay Feed", "Amp", "Dry/Wet", "Bypass" };
+    const auto flags = parameterFlagsFromModule();
+    ASSERT_GE (flags.size(), 30u) << "the module's parameters could not be read";
+
+    for (const auto& name : lists)
+    {
+        ASSERT_EQ (flags.count (name), 1u) << name;
+        EXPECT_NE (flags.at (name) & Steinberg::Vst::ParameterInfo::kIsList, 0) << name;
+        EXPECT_NE (flags.at (name) & Steinberg::Vst::ParameterInfo::kCanAutomate, 0) << name;
+    }
+
+    int listsSeen = 0;
+
+    for (const auto& [name, bits] : flags)
+        listsSeen += (bits & Steinberg::Vst::ParameterInfo::kIsList) != 0 ? 1 : 0;
+
+    EXPECT_EQ (listsSeen, lists.size()) << "only the choice parameters are lists";
+
+    for (const auto& name : others)
+    {
+        ASSERT_EQ (flags.count (name), 1u) << name;
+        EXPECT_EQ (flags.at (name) & Steinberg::Vst::ParameterInfo::kIsList, 0) << name;
+    }
 }

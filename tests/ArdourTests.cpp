@@ -1,0 +1,388 @@
+// Quaventa in a real DAW: Ardour 7, headless, with its dummy audio backend. For the VST3 and the
+// LV2, the plug-in goes onto a track of a session, gets a few settings, and the session is
+// exported; the export must equal a direct render of the same input through the built VST3, and a
+// reloaded, saved-again session must export identically.
+
+#include "TestHome.h"
+#include "Vst3Host.h"
+#include <cmath>
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <optional>
+#include <random>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int hostBlockSize = 1024;
+
+// Ardour starts an export with its transport declick, a gain ramp of a few thousand samples, and a
+// region fades in over its first samples: the test signal starts after both.
+constexpr int leadInSamples = 12000;
+constexpr int tailSamples = 200;
+
+const juce::File sourceTree { QUAVENTA_SOURCE_DIR };
+
+struct Setting
+{
+    const char* id;
+    int index;
+    float plain; // in the parameter's own unit, as an LV2 host sends it
+    float normalised; // as a VST3 host sends it, from the pinned range and skew
+};
+
+// A slice length, a filter type, a cutoff and a feedback, each away from its default.
+const Setting settings[] = {
+    { "buffer_size", 0, 120.0f, std::sqrt ((120.0f - 1.0f) / 999.0f) },
+    { "filter_type", 10, 3.0f, 3.0f / 4.0f }, // "BPF"
+    { "filter_cutoff", 11, 1500.0f, std::sqrt ((1500.0f - 20.0f) / 10980.0f) },
+    { "delay_feed", 19, 70.0f, 0.7f },
+};
+
+juce::File ardourLua() { return juce::File ("/usr/bin/ardour7-lua"); }
+juce::File ardourExport() { return juce::File ("/usr/bin/ardour7-export"); }
+juce::File vst3Scanner() { return juce::File ("/usr/lib/ardour7/ardour-vst3-scanner"); }
+
+struct Run
+{
+    bool finished = false;
+    juce::String output;
+};
+
+Run runProcess (const juce::StringArray& command, int timeoutMs)
+{
+    juce::ChildProcess process;
+    Run run;
+
+    if (! process.start (command))
+        return run;
+
+    run.output = process.readAllProcessOutput();
+    run.finished = process.waitForProcessToFinish (timeoutMs) && process.getExitCode() == 0;
+
+    if (process.isRunning())
+        process.kill();
+
+    return run;
+}
+
+/** Runs one of the Lua scripts in tests/ardour, after the shared functions and the given
+    variables (Ardour's Lua has no dofile). */
+Run runLua (const juce::String& script, const juce::String& variables, const juce::File& folder)
+{
+    const auto ardour = sourceTree.getChildFile ("tests/ardour");
+    const auto file = folder.getChildFile (script);
+    file.replaceWithText (variables + "\n" + ardour.getChildFile ("common.lua").loadFileAsString() + "\n"
+                          + ardour.getChildFile (script).loadFileAsString());
+    return runProcess ({ ardourLua().getFullPathName(), file.getFullPathName() }, 60000);
+}
+
+juce::String luaVariables (const juce::File& sessionFolder, const juce::String& pluginType)
+{
+    juce::String parameters;
+
+    for (const auto& s : settings)
+        parameters << "{ id = \"" << s.id << "\", index = " << s.index << ", value = "
+                   << juce::String (pluginType == "VST3" ? s.normalised : s.plain, 9) << " }, ";
+
+    return "session_dir = \"" + sessionFolder.getFullPathName() + "\"\nsession_name = \"test\"\nsample_rate = "
+           + juce::String (static_cast<int> (sampleRate)) + "\nplugin_type = \"" + pluginType + "\"\nseconds = 2.5\nparameters = { "
+           + parameters + "}\n";
+}
+
+std::map<juce::String, float> reportedValues (const juce::String& output)
+{
+    std::map<juce::String, float> values;
+
+    for (const auto& line : juce::StringArray::fromLines (output))
+        if (line.startsWith ("VALUE "))
+        {
+            const auto fields = juce::StringArray::fromTokens (line, " ", "");
+            values[fields[1]] = fields[2].getFloatValue();
+        }
+
+    return values;
+}
+
+juce::AudioBuffer<float> readWav (const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+
+    if (reader == nullptr)
+        return {};
+
+    juce::AudioBuffer<float> buffer (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
+    reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+    return buffer;
+}
+
+bool writeMonoFloatWav (const juce::File& file, const float* samples, int numSamples)
+{
+    file.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), sampleRate, 1, 32, {}, 0));
+    return writer != nullptr && writer->writeFromFloatArrays (&samples, 1, numSamples);
+}
+
+/** Seeded noise in both channels after a silent lead-in, ending in silence. */
+juce::AudioBuffer<float> testSignal (int numSamples)
+{
+    std::mt19937 generator (2024);
+    std::uniform_real_distribution<float> distribution (-0.4f, 0.4f);
+    juce::AudioBuffer<float> signal (2, numSamples);
+    signal.clear();
+
+    for (int c = 0; c < 2; ++c)
+        for (int n = leadInSamples; n < numSamples - tailSamples; ++n)
+            signal.setSample (c, n, distribution (generator));
+
+    return signal;
+}
+
+/** The built VST3, hosted in process by JUCE as the direct reference, with the test's settings. */
+std::unique_ptr<juce::AudioPluginInstance> loadReference()
+{
+    auto plugin = Vst3Host::load (sampleRate, hostBlockSize);
+
+    if (plugin != nullptr)
+    {
+        plugin->setPlayConfigDetails (2, 2, sampleRate, hostBlockSize);
+
+        for (const auto& s : settings)
+            plugin->getParameters()[s.index]->setValueNotifyingHost (s.normalised);
+    }
+
+    return plugin;
+}
+
+/** The test signal through the reference after some silent samples, as Ardour runs silent blocks
+    before an export starts; only the part after them is returned. Each render starts afresh, as
+    the plug-in does when a host activates it. */
+juce::AudioBuffer<float> directRender (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input, int warmUpSamples, int length)
+{
+    plugin.releaseResources();
+    plugin.prepareToPlay (sampleRate, hostBlockSize);
+
+    juce::AudioBuffer<float> output (2, length);
+    juce::AudioBuffer<float> block (2, hostBlockSize);
+    juce::MidiBuffer midi;
+
+    for (int start = -warmUpSamples; start < length; start += hostBlockSize)
+    {
+        const auto numSamples = std::min (hostBlockSize, length - start);
+        block.setSize (2, numSamples, false, false, true);
+
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < numSamples; ++n)
+                block.setSample (c, n, start + n >= 0 ? input.getSample (c, start + n) : 0.0f);
+
+        plugin.processBlock (block, midi);
+
+        for (int c = 0; c < 2; ++c)
+            for (int n = std::max (0, -start); n < numSamples; ++n)
+                output.setSample (c, start + n, block.getSample (c, n));
+    }
+
+    return output;
+}
+
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int length)
+{
+    float largest = 0.0f;
+
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < length; ++n)
+            largest = std::max (largest, std::abs (a.getSample (c, n) - b.getSample (c, n)));
+
+    return largest;
+}
+
+/** How many silent samples Ardour ran through the plug-in before the export: the warm-up whose
+    direct render equals the export. Candidates are whole multiples of 64 samples (Ardour splits
+    its blocks at such points); each is checked on the start first, then in full. */
+std::optional<int> findWarmUp (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& exported)
+{
+    auto reference = loadReference();
+
+    if (reference == nullptr)
+        return std::nullopt;
+
+    const auto length = exported.getNumSamples();
+    const auto probeLength = std::min (length, leadInSamples + 24000);
+
+    for (int warmUp = 0; warmUp <= 64 * hostBlockSize; warmUp += 64)
+        if (largestDifference (directRender (*reference, input, warmUp, probeLength), exported, probeLength) == 0.0f
+            && largestDifference (directRender (*reference, input, warmUp, length), exported, length) == 0.0f)
+            return warmUp;
+
+    return std::nullopt;
+}
+
+/** The home folder's copy of the built bundles, as an installation would put them; time stamps
+    are kept, since Ardour ignores a VST3 bundle newer than its scan. */
+bool installPlugins()
+{
+    const auto home = TestHome::folder();
+
+    for (const auto& [bundle, folder] : { std::pair { juce::File (QUAVENTA_VST3_PATH), ".vst3" }, std::pair { juce::File (QUAVENTA_LV2_PATH), ".lv2" } })
+    {
+        home.getChildFile (folder).createDirectory();
+
+        if (! runProcess ({ "cp", "-a", bundle.getFullPathName(), home.getChildFile (folder).getFullPathName() }, 60000).finished)
+            return false;
+    }
+
+    const auto scan = runProcess ({ "env", "LD_LIBRARY_PATH=/usr/lib/ardour7", vst3Scanner().getFullPathName(), "-q",
+                                    home.getChildFile (".vst3/Quaventa.vst3").getFullPathName() },
+                                  60000);
+    return scan.finished;
+}
+
+/** A session with one stereo track holding one stereo region of the test signal. */
+class ArdourSession : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        const auto home = TestHome::folder();
+
+        // Debian's Ardour hides the dummy backend unless the user's configuration shows it.
+        home.getChildFile (".config/ardour7").createDirectory();
+        home.getChildFile (".config/ardour7/config")
+            .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Ardour>\n  <Config>\n"
+                              "    <Option name=\"hide-dummy-backend\" value=\"0\"/>\n  </Config>\n</Ardour>\n");
+        installed = installPlugins();
+
+        // Ardour's Lua cannot import audio: record a few seconds, then put the test signal into the
+        // recorded files.
+        skeleton = home.getChildFile ("skeleton/session");
+        skeleton.getParentDirectory().createDirectory();
+        const auto recorded = runLua ("record-skeleton.lua", luaVariables (skeleton, "none"), skeleton.getParentDirectory());
+        recordedOk = recorded.finished && recorded.output.contains ("RECORDED");
+
+        if (! recordedOk)
+        {
+            log = recorded.output;
+            return;
+        }
+
+        juce::Array<juce::File> sources;
+        skeleton.getChildFile ("interchange").findChildFiles (sources, juce::File::findFiles, true, "*.wav");
+        sources.sort();
+        recordedOk = sources.size() == 2 && sources[0].getFileName().contains ("%L") && sources[1].getFileName().contains ("%R");
+
+        if (! recordedOk)
+            return;
+
+        const auto recordedLength = readWav (sources[0]).getNumSamples();
+        signal = testSignal (recordedLength);
+
+        for (int c = 0; c < 2; ++c)
+            recordedOk = recordedOk && writeMonoFloatWav (sources[c], signal.getReadPointer (c), recordedLength);
+
+        skeleton.getChildFile ("peaks").deleteRecursively();
+    }
+
+    /** Exports the session's range through Ardour's own exporter, as 32-bit float. Ardour 7.3 now
+        and then never finishes an export it has started, so a run that times out is tried again. */
+    static juce::AudioBuffer<float> exportSession (const juce::File& session, const juce::String& name)
+    {
+        const auto file = session.getParentDirectory().getChildFile (name);
+
+        for (int attempt = 0; attempt < 2; ++attempt)
+        {
+            file.deleteFile();
+            const auto run = runProcess ({ ardourExport().getFullPathName(), "-b", "float", "-o", file.getFullPathName(),
+                                           session.getFullPathName(), "test" },
+                                         30000);
+
+            if (run.finished)
+                return readWav (file);
+        }
+
+        return {};
+    }
+
+    void checkFormat (const juce::String& pluginType)
+    {
+        ASSERT_TRUE (installed) << "the plug-ins could not be installed into the test home";
+        ASSERT_TRUE (recordedOk) << "Ardour recorded no session skeleton:\n"
+                                 << log;
+
+        const auto folder = TestHome::folder().getChildFile (pluginType.toLowerCase());
+        const auto session = folder.getChildFile ("session");
+        folder.createDirectory();
+        ASSERT_TRUE (skeleton.copyDirectoryTo (session));
+        const auto variables = luaVariables (session, pluginType);
+
+        // Insert, set and save.
+        const auto inserted = runLua ("insert-plugin.lua", variables, folder);
+        ASSERT_TRUE (inserted.finished && inserted.output.contains ("INSERTED")) << inserted.output;
+        const auto shown = reportedValues (inserted.output);
+
+        for (const auto& s : settings)
+        {
+            ASSERT_EQ (shown.count (s.id), 1u) << s.id;
+            EXPECT_NEAR (shown.at (s.id), pluginType == "VST3" ? s.normalised : s.plain, 1.0e-5f) << s.id;
+        }
+
+        const auto exported = exportSession (session, "export.wav");
+        ASSERT_EQ (exported.getNumChannels(), 2) << "no export";
+        ASSERT_EQ (exported.getNumSamples(), signal.getNumSamples());
+
+        // The same input and settings straight through the VST3, aligned for Ardour's warm-up.
+        const auto warmUp = findWarmUp (signal, exported);
+        ASSERT_TRUE (warmUp.has_value()) << "no warm-up makes a direct render equal to Ardour's export";
+        std::cout << "[ " << pluginType << " ] equal to the direct render after " << *warmUp << " samples of warm-up" << std::endl;
+
+        // Reload, save again, export again: the same audio.
+        const auto reloaded = runLua ("reload-and-save.lua", variables, folder);
+        ASSERT_TRUE (reloaded.finished && reloaded.output.contains ("RELOADED")) << reloaded.output;
+        const auto shownAfterReload = reportedValues (reloaded.output);
+
+        // Ardour 7.3 keeps its own copy of LV2 parameter values, which it neither saves nor takes
+        // from the plug-in's reports, so only the VST3's shown values survive a reload.
+        if (pluginType == "VST3")
+            for (const auto& s : settings)
+                EXPECT_NEAR (shownAfterReload.at (s.id), s.normalised, 1.0e-5f) << s.id << " after reloading";
+
+        const auto exportedAgain = exportSession (session, "export-after-reload.wav");
+        ASSERT_EQ (exportedAgain.getNumSamples(), exported.getNumSamples());
+        EXPECT_EQ (largestDifference (exportedAgain, exported, exported.getNumSamples()), 0.0f);
+    }
+
+    static inline bool installed = false, recordedOk = false;
+    static inline juce::File skeleton;
+    static inline juce::AudioBuffer<float> signal;
+    static inline juce::String log;
+};
+} // namespace
+
+TEST_F (ArdourSession, Vst3ExportEqualsDirectRenderAndSurvivesReload) { checkFormat ("VST3"); }
+
+TEST_F (ArdourSession, Lv2ExportEqualsDirectRenderAndSurvivesReload) { checkFormat ("LV2"); }
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+
+    for (const auto& program : { ardourLua(), ardourExport(), vst3Scanner() })
+        if (! program.existsAsFile())
+        {
+            std::cout << "Ardour 7 is not installed (" << program.getFullPathName()
+                      << " is missing): the Ardour integration test is skipped. scripts/setup.sh installs it." << std::endl;
+            return 77;
+        }
+
+    const auto home = TestHome::create();
+
+    // Everything Ardour keeps for a user goes into the temporary home.
+    for (const auto* variable : { "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "LV2_PATH", "VST3_PATH" })
+        unsetenv (variable);
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto result = RUN_ALL_TESTS();
+    home.deleteRecursively();
+    return result;
+}
