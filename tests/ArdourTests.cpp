@@ -49,20 +49,21 @@ struct Run
     juce::String output;
 };
 
-Run runProcess (const juce::StringArray& command, int timeoutMs)
+/** Runs a program to its end, or stops it after the given time: coreutils' timeout ends it, so
+    its output ends too even when it hangs. */
+Run runProcess (const juce::StringArray& command, int timeoutSeconds)
 {
+    juce::StringArray limited { "timeout", "--kill-after=5", juce::String (timeoutSeconds) };
+    limited.addArray (command);
+
     juce::ChildProcess process;
     Run run;
 
-    if (! process.start (command))
+    if (! process.start (limited))
         return run;
 
     run.output = process.readAllProcessOutput();
-    run.finished = process.waitForProcessToFinish (timeoutMs) && process.getExitCode() == 0;
-
-    if (process.isRunning())
-        process.kill();
-
+    run.finished = process.waitForProcessToFinish (10000) && process.getExitCode() == 0;
     return run;
 }
 
@@ -74,7 +75,7 @@ Run runLua (const juce::String& script, const juce::String& variables, const juc
     const auto file = folder.getChildFile (script);
     file.replaceWithText (variables + "\n" + ardour.getChildFile ("common.lua").loadFileAsString() + "\n"
                           + ardour.getChildFile (script).loadFileAsString());
-    return runProcess ({ ardourLua().getFullPathName(), file.getFullPathName() }, 60000);
+    return runProcess ({ ardourLua().getFullPathName(), file.getFullPathName() }, 60);
 }
 
 juce::String luaVariables (const juce::File& sessionFolder, const juce::String& pluginType)
@@ -229,13 +230,13 @@ bool installPlugins()
     {
         home.getChildFile (folder).createDirectory();
 
-        if (! runProcess ({ "cp", "-a", bundle.getFullPathName(), home.getChildFile (folder).getFullPathName() }, 60000).finished)
+        if (! runProcess ({ "cp", "-a", bundle.getFullPathName(), home.getChildFile (folder).getFullPathName() }, 60).finished)
             return false;
     }
 
     const auto scan = runProcess ({ "env", "LD_LIBRARY_PATH=/usr/lib/ardour7", vst3Scanner().getFullPathName(), "-q",
                                     home.getChildFile (".vst3/Quaventa.vst3").getFullPathName() },
-                                  60000);
+                                  60);
     return scan.finished;
 }
 
@@ -295,7 +296,7 @@ protected:
             file.deleteFile();
             const auto run = runProcess ({ ardourExport().getFullPathName(), "-b", "float", "-o", file.getFullPathName(),
                                            session.getFullPathName(), "test" },
-                                         30000);
+                                         30);
 
             if (run.finished)
                 return readWav (file);
@@ -347,9 +348,17 @@ protected:
             for (const auto& s : settings)
                 EXPECT_NEAR (shownAfterReload.at (s.id), s.normalised, 1.0e-5f) << s.id << " after reloading";
 
+        // Ardour runs a varying number of silent blocks before an export, and the stutter's slices
+        // follow the plug-in's running time, so exports are identical when those match; the
+        // reloaded session must give the direct render of the same settings either way.
         const auto exportedAgain = exportSession (session, "export-after-reload.wav");
         ASSERT_EQ (exportedAgain.getNumSamples(), exported.getNumSamples());
-        EXPECT_EQ (largestDifference (exportedAgain, exported, exported.getNumSamples()), 0.0f);
+        const auto warmUpAgain = findWarmUp (signal, exportedAgain);
+        ASSERT_TRUE (warmUpAgain.has_value()) << "after reloading, no warm-up makes a direct render equal to Ardour's export";
+        std::cout << "[ " << pluginType << " ] after reloading, equal to the direct render after " << *warmUpAgain << " samples of warm-up" << std::endl;
+
+        if (*warmUpAgain == *warmUp)
+            EXPECT_EQ (largestDifference (exportedAgain, exported, exported.getNumSamples()), 0.0f);
     }
 
     static inline bool installed = false, recordedOk = false;
