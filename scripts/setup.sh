@@ -18,6 +18,7 @@ packages=(
     clang libclang-rt-14-dev clang-format
     sox
     ardour sordi lv2-dev
+    libebur128-dev
 )
 
 if [ "${1:-}" = "windows" ]; then
