@@ -36,7 +36,7 @@ struct Options
     bool writeCatalogue = false;
     juce::StringArray only;
     juce::Array<juce::File> presetFiles;
-    double seconds = 16.0;
+    double seconds = 24.0; // long enough for the random LFO waves to average out
 };
 
 juce::AudioBuffer<float> render (const juce::XmlElement& state, const juce::AudioBuffer<float>& input)
@@ -71,7 +71,7 @@ std::vector<Preset> presetsToMeasure (const Options& options)
         if (state == nullptr)
             std::fprintf (stderr, "Not a preset file: %s\n", file.getFullPathName().toRawUTF8());
         else
-            presets.push_back ({ file.getFileNameWithoutExtension(), std::move (state) });
+            presets.push_back ({ state->getStringAttribute ("preset_name", file.getFileNameWithoutExtension()), std::move (state) });
     }
 
     if (! options.presetFiles.isEmpty())

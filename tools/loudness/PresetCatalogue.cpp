@@ -19,17 +19,6 @@ PresetCatalogue::PresetCatalogue (const juce::String& markdown)
     lines.addLines (markdown);
 }
 
-juce::StringArray PresetCatalogue::getPresetNames() const
-{
-    juce::StringArray names;
-
-    for (const auto& line : lines)
-        if (line.startsWith (sectionPrefix))
-            names.add (line.substring (sectionPrefix.length()).trim());
-
-    return names;
-}
-
 juce::Range<int> PresetCatalogue::sectionOf (const juce::String& presetName) const
 {
     const auto start = lines.indexOf (sectionPrefix + presetName);

@@ -12,7 +12,6 @@ class PresetCatalogue
 public:
     explicit PresetCatalogue (const juce::String& markdown);
 
-    juce::StringArray getPresetNames() const;
     bool isQuieterLayer (const juce::String& presetName) const;
 
     /** The catalogue with the preset's "Loudness:" line set to the figures given (in dB against the
