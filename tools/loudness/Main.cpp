@@ -36,7 +36,7 @@ struct Options
     bool writeCatalogue = false;
     juce::StringArray only;
     juce::Array<juce::File> presetFiles;
-    double seconds = 24.0; // long enough for the random LFO waves to average out
+    double seconds = 32.0; // long enough for the random LFO waves to average out
 };
 
 juce::AudioBuffer<float> render (const juce::XmlElement& state, const juce::AudioBuffer<float>& input)
@@ -190,7 +190,7 @@ int main (int argc, char** argv)
         ++failures;
     }
 
-    if (options->writeCatalogue && ! options->catalogue.replaceWithText (catalogue.toString() + "\n"))
+    if (options->writeCatalogue && ! options->catalogue.replaceWithText (catalogue.toString().trimEnd() + "\n", false, false, "\n"))
     {
         std::printf ("Could not write %s\n", options->catalogue.getFullPathName().toRawUTF8());
         ++failures;
