@@ -18,6 +18,9 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
+/** The random LFO waves draw from a fixed seed, so every run measures the same renders. */
+constexpr juce::int64 randomSeed = 14;
+
 /** Every preset within this many dB of the dry input on both inputs; a thin or sparse layer may sit
     down to its own floor below it. */
 constexpr double matchedRange = 3.0;
@@ -36,12 +39,13 @@ struct Options
     bool writeCatalogue = false;
     juce::StringArray only;
     juce::Array<juce::File> presetFiles;
-    double seconds = 32.0; // long enough for the random LFO waves to average out
+    double seconds = 32.0; // long enough for a preset's random LFO waves to show their average level
 };
 
 juce::AudioBuffer<float> render (const juce::XmlElement& state, const juce::AudioBuffer<float>& input)
 {
     QuaventaAudioProcessor processor;
+    processor.setRandomSeed (randomSeed);
     processor.loadStateFromXml (std::make_unique<juce::XmlElement> (state));
     processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
