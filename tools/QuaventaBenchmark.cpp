@@ -1,8 +1,10 @@
-// Processing cost of the effect per stereo sample at 48 kHz, reported as a real-time factor.
+// Processing cost of the effect per stereo sample at 48 kHz, reported as a real-time factor, in
+// process and through the built VST3 module as a host loads it; and the cost of a new instance.
 #include "../processor/ParameterTable.h"
 #include "../processor/QuaventaAudioProcessor.h"
 #include <benchmark/benchmark.h>
 #include <functional>
+#include <optional>
 #include <random>
 
 using namespace quaventa;
@@ -10,6 +12,8 @@ using namespace quaventa;
 namespace
 {
 constexpr double sampleRate = 48000.0;
+
+using Configure = std::function<void (QuaventaAudioProcessor&)>;
 
 void setPlain (QuaventaAudioProcessor& processor, int index, float value)
 {
@@ -24,6 +28,8 @@ void silenceStages (QuaventaAudioProcessor& processor)
     setPlain (processor, filterType, 0.0f);
     setPlain (processor, delayMix, 0.0f);
 }
+
+void defaults (QuaventaAudioProcessor&) {}
 
 void heavy (QuaventaAudioProcessor& processor)
 {
@@ -45,11 +51,8 @@ juce::AudioBuffer<float> makeNoise (int length)
     return noise;
 }
 
-void runScenario (benchmark::State& state, const std::function<void (QuaventaAudioProcessor&)>& configure)
+void timeProcessing (benchmark::State& state, juce::AudioProcessor& processor, int blockSize)
 {
-    const auto blockSize = static_cast<int> (state.range (0));
-    QuaventaAudioProcessor processor;
-    configure (processor);
     processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
@@ -67,16 +70,74 @@ void runScenario (benchmark::State& state, const std::function<void (QuaventaAud
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
+    processor.releaseResources();
+
     const auto samples = static_cast<double> (state.iterations()) * blockSize;
     state.SetItemsProcessed (static_cast<int64_t> (samples));
     // Seconds of audio per second of CPU time.
     state.counters["realtime_x"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
 }
+
+void runScenario (benchmark::State& state, const Configure& configure)
+{
+    QuaventaAudioProcessor processor;
+    configure (processor);
+    timeProcessing (state, processor, static_cast<int> (state.range (0)));
+}
+
+std::optional<juce::PluginDescription> describeModule()
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, QUAVENTA_VST3_PATH);
+
+    if (types.size() != 1)
+        return std::nullopt;
+
+    return *types[0];
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadModule (benchmark::State& state, int blockSize)
+{
+    const auto description = describeModule();
+
+    if (! description.has_value())
+    {
+        state.SkipWithError ("the VST3 module could not be loaded: " QUAVENTA_VST3_PATH);
+        return nullptr;
+    }
+
+    juce::VST3PluginFormat format;
+    juce::String error;
+    return format.createInstanceFromDescription (*description, sampleRate, blockSize, error);
+}
+
+/** The same scenario through the module: the hosted parameters take the values the in-process
+    processor holds after the scenario has configured it. */
+void runScenarioThroughModule (benchmark::State& state, const Configure& configure)
+{
+    const auto blockSize = static_cast<int> (state.range (0));
+    const auto plugin = loadModule (state, blockSize);
+
+    if (plugin == nullptr)
+        return;
+
+    QuaventaAudioProcessor settings;
+    configure (settings);
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto* own = settings.apvts.getParameter (parameterTable[static_cast<size_t> (i)].id);
+        plugin->getParameters()[i]->setValueNotifyingHost (own->getValue());
+    }
+
+    timeProcessing (state, *plugin, blockSize);
+}
 } // namespace
 
 static void Defaults (benchmark::State& state)
 {
-    runScenario (state, [] (QuaventaAudioProcessor&) {});
+    runScenario (state, defaults);
 }
 
 static void BufferStageModulated (benchmark::State& state)
@@ -114,11 +175,57 @@ static void Heavy (benchmark::State& state)
     runScenario (state, heavy);
 }
 
+static void Vst3Defaults (benchmark::State& state)
+{
+    runScenarioThroughModule (state, defaults);
+}
+
+static void Vst3Heavy (benchmark::State& state)
+{
+    runScenarioThroughModule (state, heavy);
+}
+
+/** A new processor as a host creates it: parameters, the parse of the factory bank, preferences. */
+static void CreateInstance (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        auto processor = std::make_unique<QuaventaAudioProcessor>();
+        benchmark::DoNotOptimize (processor.get());
+    }
+}
+
+/** A new instance through the module, with the wrapper's own set-up, once the module is loaded. */
+static void Vst3CreateInstance (benchmark::State& state)
+{
+    const auto description = describeModule();
+
+    if (! description.has_value())
+    {
+        state.SkipWithError ("the VST3 module could not be loaded: " QUAVENTA_VST3_PATH);
+        return;
+    }
+
+    juce::VST3PluginFormat format;
+    juce::String error;
+    auto warmUp = format.createInstanceFromDescription (*description, sampleRate, 512, error);
+
+    for (auto _ : state)
+    {
+        auto plugin = format.createInstanceFromDescription (*description, sampleRate, 512, error);
+        benchmark::DoNotOptimize (plugin.get());
+    }
+}
+
 BENCHMARK (Defaults)->Arg (64)->Arg (512);
 BENCHMARK (BufferStageModulated)->Arg (64)->Arg (512);
 BENCHMARK (FilterStageModulated)->Arg (64)->Arg (512);
 BENCHMARK (DelayStageModulated)->Arg (64)->Arg (512);
 BENCHMARK (Heavy)->Arg (64)->Arg (512);
+BENCHMARK (Vst3Defaults)->Arg (64)->Arg (512);
+BENCHMARK (Vst3Heavy)->Arg (64)->Arg (512);
+BENCHMARK (CreateInstance)->Unit (benchmark::kMillisecond);
+BENCHMARK (Vst3CreateInstance)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {
