@@ -10,46 +10,84 @@ void DelayLine::prepare (float newSampleRate)
 {
     currentTimeMs = targetTimeMs;
     sampleRate = newSampleRate;
-    buffer.assign (static_cast<size_t> (2.0 * sampleRate), 0.0f);
+    capacity = static_cast<int> (2.0 * sampleRate);
+    buffer.assign (static_cast<size_t> (capacity) * maxChannels, 0.0f);
     writeIndex = 0;
 }
 
 float DelayLine::process (float sample, const DelaySettings& settings, float lfo) noexcept
 {
-    const auto capacity = static_cast<int> (buffer.size());
+    float* channels[] = { &sample };
+    processBlock (channels, 1, settings, &settings.mix, &lfo, 1);
+    return sample;
+}
 
-    if (capacity == 0)
-        return sample;
+void DelayLine::processBlock (float* const* channels, int numChannels, const DelaySettings& settings,
+                              const float* mix, const float* lfo, int numSamples) noexcept
+{
+    if (capacity == 0 || numChannels <= 0)
+        return;
 
+    if (numChannels == 1)
+        processChannels<1> (channels, settings, mix, lfo, numSamples);
+    else
+        processChannels<2> (channels, settings, mix, lfo, numSamples);
+}
+
+template <int channelCount>
+void DelayLine::processChannels (float* const* channels, const DelaySettings& settings,
+                                 const float* mix, const float* lfo, int numSamples) noexcept
+{
     targetTimeMs = settings.timeMs;
-    const auto timeMs = currentTimeMs;
-    currentTimeMs = targetTimeMs + coefficient * (currentTimeMs - targetTimeMs);
+    const auto longest = static_cast<float> (2.0 * sampleRate);
+    const auto loopGain = settings.feedback * 0.96f;
+    auto* frames = buffer.data();
 
-    auto delaySamples = static_cast<float> (timeMs * 0.001 * sampleRate);
-    delaySamples = settings.timeModDepth * std::clamp (lfo, -1.0f, 1.0f) * delaySamples + delaySamples;
-    delaySamples = std::clamp (delaySamples, 1.0f, static_cast<float> (2.0 * sampleRate));
+    for (int k = 0; k < numSamples; ++k)
+    {
+        const auto timeMs = currentTimeMs;
+        currentTimeMs = targetTimeMs + coefficient * (currentTimeMs - targetTimeMs);
 
-    auto readPosition = static_cast<float> (writeIndex) - delaySamples;
+        auto delaySamples = static_cast<float> (timeMs * 0.001 * sampleRate);
+        delaySamples = settings.timeModDepth * std::clamp (lfo[k], -1.0f, 1.0f) * delaySamples + delaySamples;
+        delaySamples = std::clamp (delaySamples, 1.0f, longest);
 
-    while (readPosition < 0.0f)
-        readPosition += static_cast<float> (capacity);
+        auto readPosition = static_cast<float> (writeIndex) - delaySamples;
 
-    // The position is never negative here, so truncation is the floor; rounding can land it on
-    // the capacity itself, which is the buffer's start.
-    const auto whole = static_cast<int> (readPosition);
-    const auto fraction = readPosition - static_cast<float> (whole);
-    const auto index = whole >= capacity ? whole - capacity : whole;
-    const auto current = buffer[static_cast<size_t> (index)];
-    const auto next = buffer[static_cast<size_t> (index + 1 < capacity ? index + 1 : 0)];
-    const auto delayed = current + (next - current) * fraction;
+        while (readPosition < 0.0f)
+            readPosition += static_cast<float> (capacity);
 
-    // A non-finite input must not poison the loop; it is heard dry but never stored.
-    const auto input = std::isfinite (sample) ? sample : 0.0f;
-    buffer[static_cast<size_t> (writeIndex)] = fastTanh (input + settings.feedback * 0.96f * delayed);
+        // The position is never negative here, so truncation is the floor; rounding can land it on
+        // the capacity itself, which is the buffer's start.
+        const auto whole = static_cast<int> (readPosition);
+        const auto fraction = readPosition - static_cast<float> (whole);
+        const auto index = whole >= capacity ? whole - capacity : whole;
+        const auto* current = frames + index * maxChannels;
+        const auto* next = frames + (index + 1 < capacity ? index + 1 : 0) * maxChannels;
+        auto* written = frames + writeIndex * maxChannels;
+        float delayed[maxChannels] {}, fedBack[maxChannels] {};
 
-    if (++writeIndex >= capacity)
-        writeIndex = 0;
+        for (int c = 0; c < channelCount; ++c)
+        {
+            delayed[c] = current[c] + (next[c] - current[c]) * fraction;
+            // A non-finite input must not poison the loop; it is heard dry but never stored.
+            const auto sample = channels[c][k];
+            fedBack[c] = (std::isfinite (sample) ? sample : 0.0f) + loopGain * delayed[c];
+        }
 
-    return sample + settings.mix * (delayed - sample);
+        if constexpr (channelCount == 2)
+            storeLanes (fastTanh (lanesOf (fedBack[0], fedBack[1])), written[0], written[1]);
+        else
+            written[0] = fastTanh (fedBack[0]);
+
+        for (int c = 0; c < channelCount; ++c)
+        {
+            const auto sample = channels[c][k];
+            channels[c][k] = sample + mix[k] * (delayed[c] - sample);
+        }
+
+        if (++writeIndex >= capacity)
+            writeIndex = 0;
+    }
 }
 } // namespace quaventa

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChannelLanes.h"
+
 namespace quaventa
 {
 /** Rational soft clipper: odd, continuous at +-3 and exactly +-1 beyond. */
@@ -14,5 +16,14 @@ inline float fastTanh (float x) noexcept
     const double d = x;
     const double squared = d * d;
     return static_cast<float> (d * (squared + 27.0) / (9.0 * squared + 27.0));
+}
+
+/** The same clipper on both channel lanes at once, lane for lane equal to the one above for
+    lanes that hold floats. */
+inline ChannelLanes fastTanh (ChannelLanes x) noexcept
+{
+    const auto squared = x * x;
+    const auto curve = x * (squared + 27.0) / (9.0 * squared + 27.0);
+    return xsimd::select (x < ChannelLanes (-3.0), ChannelLanes (-1.0), xsimd::select (x > ChannelLanes (3.0), ChannelLanes (1.0), curve));
 }
 } // namespace quaventa

@@ -15,24 +15,63 @@ namespace
         const auto t = (x + pi) / (2.0f * pi);
         return t < 0.5f ? 4.0f * t - 1.0f : 3.0f - 4.0f * t;
     }
+
+    /** The five shapes' tables, built once. */
+    struct SharedShapeTables
+    {
+        SharedShapeTables()
+        {
+            const auto initialise = [this] (Lfo::Shape shape, std::function<float (float)> function)
+            {
+                tables[shape].initialise (std::move (function), -pi, pi, tablePoints);
+            };
+
+            initialise (Lfo::sineShape, [] (float x)
+                        { return std::sin (x); });
+            initialise (Lfo::squareShape, [] (float x)
+                        { return x < 0.0f ? -1.0f : 1.0f; });
+            initialise (Lfo::triangleShape, triangleAt);
+            initialise (Lfo::sawUpShape, [] (float x)
+                        { return x / pi; });
+            initialise (Lfo::sawDownShape, [] (float x)
+                        { return -x / pi; });
+        }
+
+        Lfo::ShapeTables tables;
+    };
+
+    /** Built on first use, which is an instance's construction, never the audio thread. */
+    const Lfo::ShapeTables& sharedShapeTables()
+    {
+        static const SharedShapeTables shared;
+        return shared.tables;
+    }
+
+    Lfo::Shape shapeOf (LfoWave wave) noexcept
+    {
+        switch (wave)
+        {
+            case LfoWave::square:
+                return Lfo::squareShape;
+            case LfoWave::sawUp:
+                return Lfo::sawUpShape;
+            case LfoWave::sawDown:
+                return Lfo::sawDownShape;
+            case LfoWave::triangle:
+                return Lfo::triangleShape;
+            case LfoWave::sine:
+            case LfoWave::sampleAndHold:
+            case LfoWave::smoothRandom:
+                break;
+        }
+
+        return Lfo::sineShape;
+    }
 } // namespace
 
 Lfo::Lfo()
+    : shapes (sharedShapeTables())
 {
-    const auto initialise = [this] (Shape shape, std::function<float (float)> function)
-    {
-        shapes[shape].initialise (std::move (function), -pi, pi, tablePoints);
-    };
-
-    initialise (sineShape, [] (float x)
-                { return std::sin (x); });
-    initialise (squareShape, [] (float x)
-                { return x < 0.0f ? -1.0f : 1.0f; });
-    initialise (triangleShape, triangleAt);
-    initialise (sawUpShape, [] (float x)
-                { return x / pi; });
-    initialise (sawDownShape, [] (float x)
-                { return -x / pi; });
     random.setSeedRandomly();
 }
 
@@ -74,49 +113,65 @@ void Lfo::renderBlock (const LfoSettings& settings, float bpm, float* destinatio
     const auto glideSamples = static_cast<double> (frequency) * static_cast<double> (sampleRate);
     glideLength = static_cast<int> (std::min (glideSamples, static_cast<double> (std::numeric_limits<int>::max())));
 
-    const auto wave = juce::jlimit (0, 6, settings.wave);
+    const auto wave = static_cast<LfoWave> (juce::jlimit (0, 6, settings.wave));
 
-    for (int k = 0; k < numSamples; ++k)
-        destination[k] = nextSample (wave);
+    if (wave == LfoWave::sampleAndHold || wave == LfoWave::smoothRandom)
+        renderRandom (static_cast<int> (wave), destination, numSamples);
+    else
+        renderPeriodic (shapes[shapeOf (wave)], destination, numSamples);
 }
 
-float Lfo::nextSample (int wave) noexcept
+void Lfo::renderPeriodic (const juce::dsp::LookupTableTransform<float>& shape, float* destination, int numSamples) noexcept
 {
+    if (numSamples <= 0)
+        return;
+
     // The shapes are read at x = phase - pi, so every cycle starts at x = -pi.
-    const auto x = phase.advance (phaseIncrement) - pi;
-    const auto sawUp = shapes[sawUpShape](x);
+    auto x = 0.0f;
 
-    if (wave >= static_cast<int> (LfoWave::sampleAndHold))
+    for (int k = 0; k < numSamples; ++k)
+    {
+        x = phase.advance (phaseIncrement) - pi;
+        destination[k] = shape (x);
+    }
+
+    // Only the last saw value matters, for a random wave in a later block.
+    previousSaw = shapes[sawUpShape](x);
+    advanceGlide (numSamples);
+}
+
+void Lfo::renderRandom (int wave, float* destination, int numSamples) noexcept
+{
+    for (int k = 0; k < numSamples; ++k)
+    {
+        const auto sawUp = shapes[sawUpShape](phase.advance (phaseIncrement) - pi);
         drawOnNewCycle (sawUp);
+        stepGlide();
+        previousSaw = sawUp;
+        destination[k] = wave == static_cast<int> (LfoWave::sampleAndHold) ? heldValue : smoothValue;
+    }
+}
 
-    // The glide runs whatever the wave, and takes its first step on the sample of a new value.
+void Lfo::advanceGlide (int numSamples) noexcept
+{
+    // The glide runs whatever the wave; once it has arrived only the counter moves.
+    const auto start = static_cast<int64_t> (glideCounter);
+    const auto steps = juce::jlimit (static_cast<int64_t> (0), static_cast<int64_t> (numSamples), glideLength - start);
+
+    for (int64_t k = 0; k < steps; ++k)
+        smoothValue = juce::jlimit (-1.0f, 1.0f, smoothValue + glideStep);
+
+    glideCounter = static_cast<int> (std::min (start + numSamples, static_cast<int64_t> (std::numeric_limits<int>::max())));
+}
+
+void Lfo::stepGlide() noexcept
+{
+    // The glide takes its first step on the sample of a new value.
     if (glideCounter < glideLength)
         smoothValue = juce::jlimit (-1.0f, 1.0f, smoothValue + glideStep);
 
-    previousSaw = sawUp;
-
     if (glideCounter < std::numeric_limits<int>::max())
         ++glideCounter;
-
-    switch (static_cast<LfoWave> (wave))
-    {
-        case LfoWave::sine:
-            return shapes[sineShape](x);
-        case LfoWave::square:
-            return shapes[squareShape](x);
-        case LfoWave::sawUp:
-            return sawUp;
-        case LfoWave::sawDown:
-            return shapes[sawDownShape](x);
-        case LfoWave::triangle:
-            return shapes[triangleShape](x);
-        case LfoWave::sampleAndHold:
-            return heldValue;
-        case LfoWave::smoothRandom:
-            break;
-    }
-
-    return smoothValue;
 }
 
 void Lfo::drawOnNewCycle (float sawUp) noexcept

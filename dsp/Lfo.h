@@ -34,7 +34,7 @@ inline constexpr std::array<float, 23> syncedRateBeats {
 
 /** Low-frequency oscillator with five table-driven periodic shapes and two random waves.
     All shapes share one running phase, so a wave change keeps the phase; only the shapes a
-    sample needs are looked up. */
+    sample needs are looked up. The shape tables are built once and shared by every instance. */
 class Lfo
 {
 public:
@@ -51,7 +51,6 @@ public:
     /** The frequency the settings give at this tempo, in Hz; never negative or non-finite. */
     float frequencyFor (const LfoSettings& settings, float bpm) const noexcept;
 
-private:
     enum Shape
     {
         sineShape = 0,
@@ -62,10 +61,16 @@ private:
         numShapes
     };
 
-    float nextSample (int wave) noexcept;
+    using ShapeTables = std::array<juce::dsp::LookupTableTransform<float>, numShapes>;
+
+private:
+    void renderPeriodic (const juce::dsp::LookupTableTransform<float>& shape, float* destination, int numSamples) noexcept;
+    void renderRandom (int wave, float* destination, int numSamples) noexcept;
+    void advanceGlide (int numSamples) noexcept;
+    void stepGlide() noexcept;
     void drawOnNewCycle (float sawUp) noexcept;
 
-    std::array<juce::dsp::LookupTableTransform<float>, numShapes> shapes;
+    const ShapeTables& shapes;
     juce::dsp::Phase<float> phase;
     float phaseIncrement = 0.0f;
     float previousSaw = 1.0f;

@@ -9,7 +9,7 @@ namespace quaventa
 void MultimodeFilter::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
-    low = high = band = notch = bandSat = lowState = 0.0;
+    states = {};
 }
 
 double MultimodeFilter::coefficientFor (float cutoffHz, double sampleRate) noexcept
@@ -33,16 +33,15 @@ double MultimodeFilter::foldBand (double band) noexcept
     return limited - limited * limited * limited / 6.0;
 }
 
-MultimodeFilter::Outputs MultimodeFilter::process (float input, float cutoffHz, float q) noexcept
+double MultimodeFilter::dampingFor (float q) noexcept
 {
-    return processWithCoefficient (input, coefficientFor (cutoffHz, sampleRate), q);
+    return 2.0 - std::clamp (static_cast<double> (q), 0.0, 2.0);
 }
 
-MultimodeFilter::Outputs MultimodeFilter::processWithCoefficient (float input, double g, float q) noexcept
+void MultimodeFilter::State::step (float input, double g, double damping) noexcept
 {
     // Non-finite input would stay in the integrators for ever.
     const double x = std::isfinite (input) ? static_cast<double> (input) : 0.0;
-    const double damping = 2.0 - std::clamp (static_cast<double> (q), 0.0, 2.0);
 
     for (int subStep = 0; subStep < 4; ++subStep)
     {
@@ -56,8 +55,36 @@ MultimodeFilter::Outputs MultimodeFilter::processWithCoefficient (float input, d
         lowState = low;
         notch = low + high;
     }
+}
 
-    return { low, high, band, notch };
+double MultimodeFilter::State::output (FilterType type) const noexcept
+{
+    switch (type)
+    {
+        case FilterType::highPass:
+            return high;
+        case FilterType::bandPass:
+            return band;
+        case FilterType::notch:
+            return notch;
+        case FilterType::lowPass:
+        case FilterType::off:
+            break;
+    }
+
+    return low;
+}
+
+MultimodeFilter::Outputs MultimodeFilter::process (float input, float cutoffHz, float q) noexcept
+{
+    return processWithCoefficient (input, coefficientFor (cutoffHz, sampleRate), q);
+}
+
+MultimodeFilter::Outputs MultimodeFilter::processWithCoefficient (float input, double g, float q) noexcept
+{
+    auto& state = states[0];
+    state.step (input, g, dampingFor (q));
+    return { state.low, state.high, state.band, state.notch };
 }
 
 float MultimodeFilter::processSample (float input, float cutoffHz, float resonance, FilterType type) noexcept
@@ -67,22 +94,40 @@ float MultimodeFilter::processSample (float input, float cutoffHz, float resonan
 
 float MultimodeFilter::processSampleWithCoefficient (float input, double coefficient, float resonance, FilterType type) noexcept
 {
-    const auto outputs = processWithCoefficient (input, coefficient, resonance * 1.6f);
-
-    switch (type)
-    {
-        case FilterType::lowPass:
-            return static_cast<float> (outputs.low);
-        case FilterType::highPass:
-            return static_cast<float> (outputs.high);
-        case FilterType::bandPass:
-            return static_cast<float> (outputs.band);
-        case FilterType::notch:
-            return static_cast<float> (outputs.notch);
-        case FilterType::off:
-            break;
-    }
-
+    float* channels[] = { &input };
+    processBlock (channels, 1, &coefficient, 1, resonance, type);
     return input;
+}
+
+void MultimodeFilter::processBlock (float* const* channels, int numChannels, const double* coefficients,
+                                    int numSamples, float resonance, FilterType type) noexcept
+{
+    const auto damping = dampingFor (resonance * 1.6f);
+
+    if (numChannels == 1)
+        processChannels<1> (channels, coefficients, numSamples, damping, type);
+    else if (numChannels > 1)
+        processChannels<2> (channels, coefficients, numSamples, damping, type);
+}
+
+template <int channelCount>
+void MultimodeFilter::processChannels (float* const* channels, const double* coefficients, int numSamples,
+                                       double damping, FilterType type) noexcept
+{
+    // Any other selector passes the input on, as "off" does; the states run in every case.
+    const auto passesInput = type < FilterType::lowPass || type > FilterType::notch;
+
+    // Each step is a long serial chain of sqrt, division and exp; stepping both channels in one
+    // loop lets the processor overlap their chains.
+    for (int k = 0; k < numSamples; ++k)
+        for (int c = 0; c < channelCount; ++c)
+        {
+            auto& state = states[static_cast<size_t> (c)];
+            auto& sample = channels[c][k];
+            state.step (sample, coefficients[k], damping);
+
+            if (! passesInput)
+                sample = static_cast<float> (state.output (type));
+        }
 }
 } // namespace quaventa

@@ -15,14 +15,9 @@ void SoundEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     sampleRate = newSampleRate;
     maximumBlockSize = std::max (newMaximumBlockSize, 1);
 
-    for (auto& stutter : stutters)
-        stutter.prepare (static_cast<float> (sampleRate));
-
-    for (auto& filter : filters)
-        filter.prepare (sampleRate);
-
-    for (auto& delay : delays)
-        delay.prepare (static_cast<float> (sampleRate));
+    stutter.prepare (static_cast<float> (sampleRate));
+    filter.prepare (sampleRate);
+    delay.prepare (static_cast<float> (sampleRate));
 
     for (auto& lfo : lfos)
         lfo.prepare (static_cast<float> (sampleRate));
@@ -32,6 +27,11 @@ void SoundEngine::prepare (double newSampleRate, int newMaximumBlockSize)
 
     for (auto* smoother : { &delayMixSmoother, &ampSmoother, &dryWetSmoother })
         smoother->prepare (maximumBlockSize);
+
+    processed.setSize (maxChannels, maximumBlockSize);
+    filterCoefficients.assign (static_cast<size_t> (maximumBlockSize), 0.0);
+    delayMix.assign (static_cast<size_t> (maximumBlockSize), 0.0f);
+    coefficientCutoff = -1.0f;
 }
 
 void SoundEngine::setRandomSeed (juce::int64 seed) noexcept
@@ -54,9 +54,8 @@ void SoundEngine::process (float* const* channels, int numChannels, int numSampl
 
 void SoundEngine::applySettings (const EngineSettings& settings) noexcept
 {
-    for (auto& stutter : stutters)
-        stutter.setParameters (settings.bufferSizeMs, settings.bufferSpeedRatio, settings.bufferRepeats,
-                               settings.bufferSizeModDepth, settings.bufferRepeatsModDepth, settings.bufferSpeedModDepth);
+    stutter.setParameters (settings.bufferSizeMs, settings.bufferSpeedRatio, settings.bufferRepeats,
+                           settings.bufferSizeModDepth, settings.bufferRepeatsModDepth, settings.bufferSpeedModDepth);
 
     delaySettings.timeMs = settings.delayTimeMs;
     delaySettings.feedback = settings.delayFeedback;
@@ -67,11 +66,62 @@ void SoundEngine::applySettings (const EngineSettings& settings) noexcept
     dryWetSmoother.setTarget (settings.dryWet);
 }
 
-float SoundEngine::modulatedCutoff (float knobPosition, float lfo, float depth) const noexcept
+double SoundEngine::coefficientFor (float cutoff) noexcept
 {
+    // Both channels share the coefficient, recomputed only when the cutoff moves.
+    if (cutoff != coefficientCutoff)
+    {
+        coefficientCutoff = cutoff;
+        coefficient = MultimodeFilter::coefficientFor (cutoff, sampleRate);
+    }
+
+    return coefficient;
+}
+
+void SoundEngine::fillFilterCoefficients (const EngineSettings& settings, const float* lfo, int numSamples) noexcept
+{
+    auto* coefficients = filterCoefficients.data();
+
+    if (juce::approximatelyEqual (settings.filterCutoffModDepth, 0.0f))
+    {
+        std::fill (coefficients, coefficients + numSamples, coefficientFor (settings.filterCutoffHz));
+        return;
+    }
+
     // Modulation is proportional in the knob's skewed domain, so it never leaves the range.
-    const auto offset = juce::jlimit (-1.0f, 1.0f, lfo) * depth * knobPosition;
-    return cutoffRange.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, offset + knobPosition));
+    const auto knobPosition = cutoffRange.convertTo0to1 (settings.filterCutoffHz);
+    const auto depth = settings.filterCutoffModDepth;
+
+    for (int k = 0; k < numSamples; ++k)
+    {
+        const auto offset = juce::jlimit (-1.0f, 1.0f, lfo[k]) * depth * knobPosition;
+        coefficients[k] = coefficientFor (cutoffRange.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, offset + knobPosition)));
+    }
+}
+
+void SoundEngine::fillDelayMix (int numSamples) noexcept
+{
+    const auto* values = delayMixSmoother.getValues();
+
+    for (int k = 0; k < numSamples; ++k)
+        delayMix[static_cast<size_t> (k)] = juce::jlimit (0.0f, 1.0f, values[k]);
+}
+
+void SoundEngine::runStage (Stage stage, float* const* signal, int numChannels, int numSamples, const EngineSettings& settings) noexcept
+{
+    switch (stage)
+    {
+        case Stage::buffer:
+            stutter.processBlock (signal, numChannels, lfoBuffer.getReadPointer (0), numSamples);
+            break;
+        case Stage::filter:
+            filter.processBlock (signal, numChannels, filterCoefficients.data(), numSamples,
+                                 settings.filterResonance, static_cast<FilterType> (settings.filterType));
+            break;
+        case Stage::delay:
+            delay.processBlock (signal, numChannels, delaySettings, delayMix.data(), lfoBuffer.getReadPointer (2), numSamples);
+            break;
+    }
 }
 
 void SoundEngine::processChunk (float* const* channels, int numChannels, int offset, int numSamples,
@@ -85,30 +135,38 @@ void SoundEngine::processChunk (float* const* channels, int numChannels, int off
         lfos[static_cast<size_t> (n)].renderBlock (settings.lfos[static_cast<size_t> (n)], bpm,
                                                    lfoBuffer.getWritePointer (n), numSamples);
 
-    const auto* bufferLfo = lfoBuffer.getReadPointer (0);
-    const auto* filterLfo = lfoBuffer.getReadPointer (1);
-    const auto* delayLfo = lfoBuffer.getReadPointer (2);
-    const auto* delayMix = delayMixSmoother.getValues();
+    const auto channelCount = std::min (numChannels, maxChannels);
+
+    if (channelCount <= 0)
+        return;
+
+    for (int c = 0; c < channelCount; ++c)
+        processed.copyFrom (c, 0, channels[c] + offset, numSamples);
+
+    fillFilterCoefficients (settings, lfoBuffer.getReadPointer (1), numSamples);
+    fillDelayMix (numSamples);
+
+    if (settings.chainOrder >= 0 && settings.chainOrder < numChainOrders)
+        for (const auto stage : chainOrderStages[static_cast<size_t> (settings.chainOrder)])
+            runStage (stage, processed.getArrayOfWritePointers(), channelCount, numSamples, settings);
+
+    applyOutputStage (channels, channelCount, offset, numSamples);
+}
+
+void SoundEngine::applyOutputStage (float* const* channels, int numChannels, int offset, int numSamples) noexcept
+{
     const auto* ampDb = ampSmoother.getValues();
     const auto* dryWet = dryWetSmoother.getValues();
-
-    const auto filterType = static_cast<FilterType> (settings.filterType);
-    const auto cutoffIsModulated = ! juce::approximatelyEqual (settings.filterCutoffModDepth, 0.0f);
-    const auto knobPosition = cutoffRange.convertTo0to1 (settings.filterCutoffHz);
-    const auto* stages = settings.chainOrder >= 0 && settings.chainOrder < numChainOrders
-                             ? chainOrderStages[static_cast<size_t> (settings.chainOrder)].data()
-                             : nullptr;
-    const auto channelCount = std::min (numChannels, maxChannels);
-    // Both channels share the filter coefficient, recomputed only when the cutoff moves.
-    auto coefficientCutoff = -1.0f;
-    auto coefficient = 0.0;
+    auto* left = channels[0] + offset;
+    auto* right = channels[numChannels > 1 ? 1 : 0] + offset;
+    const auto* processedLeft = processed.getReadPointer (0);
+    const auto* processedRight = processed.getReadPointer (numChannels > 1 ? 1 : 0);
     // The gain is only recomputed while the amp glides.
     auto gainDb = ampDb[0];
     auto gain = juce::Decibels::decibelsToGain (gainDb);
 
     for (int k = 0; k < numSamples; ++k)
     {
-        delaySettings.mix = juce::jlimit (0.0f, 1.0f, delayMix[k]);
         if (ampDb[k] != gainDb)
         {
             gainDb = ampDb[k];
@@ -116,39 +174,12 @@ void SoundEngine::processChunk (float* const* channels, int numChannels, int off
         }
 
         const auto wet = juce::jlimit (0.0f, 1.0f, dryWet[k]);
-        const auto cutoff = cutoffIsModulated ? modulatedCutoff (knobPosition, filterLfo[k], settings.filterCutoffModDepth)
-                                              : settings.filterCutoffHz;
-        if (cutoff != coefficientCutoff)
-        {
-            coefficientCutoff = cutoff;
-            coefficient = MultimodeFilter::coefficientFor (cutoff, sampleRate);
-        }
+        float clippedLeft = 0.0f, clippedRight = 0.0f;
+        storeLanes (fastTanh (lanesOf (gain * processedLeft[k], gain * processedRight[k])), clippedLeft, clippedRight);
 
-        for (int c = 0; c < channelCount; ++c)
-        {
-            auto& sample = channels[c][offset + k];
-            const auto dry = sample;
-            auto processed = dry;
-
-            for (int s = 0; stages != nullptr && s < 3; ++s)
-            {
-                switch (stages[s])
-                {
-                    case Stage::buffer:
-                        processed = stutters[static_cast<size_t> (c)].process (processed, bufferLfo[k]);
-                        break;
-                    case Stage::filter:
-                        processed = filters[static_cast<size_t> (c)].processSampleWithCoefficient (processed, coefficient, settings.filterResonance, filterType);
-                        break;
-                    case Stage::delay:
-                        processed = delays[static_cast<size_t> (c)].process (processed, delaySettings, delayLfo[k]);
-                        break;
-                }
-            }
-
-            const auto clipped = fastTanh (gain * processed);
-            sample = dry + wet * (clipped - dry);
-        }
+        const auto dryLeft = left[k], dryRight = right[k];
+        right[k] = dryRight + wet * (clippedRight - dryRight);
+        left[k] = dryLeft + wet * (clippedLeft - dryLeft);
     }
 }
 } // namespace quaventa

@@ -8,6 +8,7 @@
 #include "StutterBuffer.h"
 #include <array>
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <vector>
 
 namespace quaventa
 {
@@ -40,7 +41,8 @@ struct EngineSettings
 };
 
 /** The stereo effect chain: three LFOs, the stutter, filter and delay stages in a chosen order,
-    then amp, soft clipper and dry/wet. Knows nothing of hosts or parameters. */
+    then amp, soft clipper and dry/wet. Knows nothing of hosts or parameters. Each stage runs
+    over the whole block before the next, since none feeds an earlier one. */
 class SoundEngine
 {
 public:
@@ -65,21 +67,32 @@ private:
     void processChunk (float* const* channels, int numChannels, int offset, int numSamples,
                        const EngineSettings& settings, float bpm) noexcept;
     void applySettings (const EngineSettings& settings) noexcept;
-    float modulatedCutoff (float knobPosition, float lfo, float depth) const noexcept;
+    void fillFilterCoefficients (const EngineSettings& settings, const float* lfo, int numSamples) noexcept;
+    double coefficientFor (float cutoff) noexcept;
+    void fillDelayMix (int numSamples) noexcept;
+    void runStage (Stage stage, float* const* signal, int numChannels, int numSamples, const EngineSettings& settings) noexcept;
+    void applyOutputStage (float* const* channels, int numChannels, int offset, int numSamples) noexcept;
 
     juce::NormalisableRange<float> cutoffRange;
     double sampleRate = 44100.0;
     int maximumBlockSize = 0;
 
-    std::array<StutterBuffer, maxChannels> stutters;
     std::array<Lfo, 3> lfos;
     juce::AudioBuffer<float> lfoBuffer;
-    std::array<MultimodeFilter, maxChannels> filters;
-    std::array<DelayLine, maxChannels> delays;
+    StutterBuffer stutter;
+    MultimodeFilter filter;
+    DelayLine delay;
     DelaySettings delaySettings;
 
     OnePoleSmoother delayMixSmoother { 0.999f, 0.5f };
     OnePoleSmoother ampSmoother { 0.999f, 0.0f };
     OnePoleSmoother dryWetSmoother { 0.999f, 0.5f };
+
+    // Per-block work: the signal through the stages, and what every sample of the block shares.
+    juce::AudioBuffer<float> processed;
+    std::vector<double> filterCoefficients;
+    std::vector<float> delayMix;
+    float coefficientCutoff = -1.0f;
+    double coefficient = 0.0;
 };
 } // namespace quaventa

@@ -9,7 +9,8 @@ namespace quaventa
 void StutterBuffer::prepare (float newSampleRate)
 {
     sampleRate = newSampleRate;
-    buffer.assign (static_cast<size_t> (sampleRate * 2.001), 0.0f);
+    capacity = static_cast<int> (sampleRate * 2.001);
+    buffer.assign (static_cast<size_t> (capacity) * maxChannels, 0.0f);
     writeCount = 0;
     readPosition = 0.0f;
     repeatCount = 0;
@@ -31,7 +32,7 @@ int StutterBuffer::sliceLengthFor (float lfo) const noexcept
 {
     const auto sizeMs = std::max (0.0f, size + lfo * sizeModDepth * size);
     const auto length = static_cast<int> (static_cast<float> (sizeMs * 0.001 * sampleRate));
-    return std::min (length, static_cast<int> (buffer.size()));
+    return std::min (length, capacity);
 }
 
 int StutterBuffer::effectiveRepeatsFor (float lfo) const noexcept
@@ -40,55 +41,94 @@ int StutterBuffer::effectiveRepeatsFor (float lfo) const noexcept
     return juce::jlimit (0, 1024, repeats + added);
 }
 
+StutterBuffer::Modulated StutterBuffer::modulatedFor (float lfo) const noexcept
+{
+    return { sliceLengthFor (lfo), effectiveRepeatsFor (lfo), speedRatio + lfo * speedModDepth * speedRatio };
+}
+
+bool StutterBuffer::isModulated() const noexcept
+{
+    return sizeModDepth != 0.0f || repeatsModDepth != 0.0f || speedModDepth != 0.0f;
+}
+
 float StutterBuffer::process (float sample, float lfo) noexcept
 {
-    const auto capacity = static_cast<int> (buffer.size());
+    float* channels[] = { &sample };
+    processBlock (channels, 1, &lfo, 1);
+    return sample;
+}
 
-    if (capacity == 0)
-        return sample;
+void StutterBuffer::processBlock (float* const* channels, int numChannels, const float* lfo, int numSamples) noexcept
+{
+    if (capacity == 0 || numChannels <= 0)
+        return;
 
-    const auto sliceLength = sliceLengthFor (lfo);
-    const auto effectiveRepeats = effectiveRepeatsFor (lfo);
-    const auto speed = speedRatio + lfo * speedModDepth * speedRatio;
+    if (numChannels == 1)
+        processChannels<1> (channels, lfo, numSamples);
+    else
+        processChannels<2> (channels, lfo, numSamples);
+}
 
-    if (recording)
+template <int channelCount>
+void StutterBuffer::processChannels (float* const* channels, const float* lfo, int numSamples) noexcept
+{
+    // Without modulation the slice, repeats and speed hold for the whole block.
+    const auto modulated = isModulated();
+    auto settings = modulatedFor (0.0f);
+    auto* frames = buffer.data();
+
+    for (int k = 0; k < numSamples; ++k)
     {
-        // A non-finite sample would otherwise be replayed for the rest of the cycle.
-        if (writeCount < capacity)
-            buffer[static_cast<size_t> (writeCount)] = std::isfinite (sample) ? sample : 0.0f;
+        if (modulated)
+            settings = modulatedFor (lfo[k]);
 
-        ++writeCount;
-        recording = writeCount < sliceLength;
+        if (recording)
+        {
+            // A non-finite sample would otherwise be replayed for the rest of the cycle.
+            if (writeCount < capacity)
+                for (int c = 0; c < channelCount; ++c)
+                {
+                    const auto sample = channels[c][k];
+                    frames[writeCount * maxChannels + c] = std::isfinite (sample) ? sample : 0.0f;
+                }
+
+            ++writeCount;
+            recording = writeCount < settings.sliceLength;
+        }
+
+        const auto index = static_cast<int> (readPosition);
+        const auto fraction = readPosition - static_cast<float> (index);
+        const auto* frame = frames + index * maxChannels;
+        const auto hasNext = index + 1 < capacity;
+
+        for (int c = 0; c < channelCount; ++c)
+        {
+            const auto current = frame[c];
+            const auto next = hasNext ? frame[maxChannels + c] : 0.0f;
+            channels[c][k] = current + fraction * (next - current);
+        }
+
+        readPosition += settings.speed;
+
+        if (readPosition >= static_cast<float> (settings.sliceLength))
+        {
+            readPosition = 0.0f;
+            ++repeatCount;
+        }
+        else if (readPosition < 0.0f)
+        {
+            // An empty slice wraps to its start rather than before the buffer.
+            readPosition = static_cast<float> (std::max (settings.sliceLength - 1, 0));
+            ++repeatCount;
+        }
+
+        if (repeatCount >= settings.effectiveRepeats)
+        {
+            recording = true;
+            writeCount = 0;
+            readPosition = 0.0f;
+            repeatCount = 0;
+        }
     }
-
-    const auto index = static_cast<int> (readPosition);
-    const auto fraction = readPosition - static_cast<float> (index);
-    const auto current = buffer[static_cast<size_t> (index)];
-    const auto next = index + 1 < capacity ? buffer[static_cast<size_t> (index + 1)] : 0.0f;
-    const auto out = current + fraction * (next - current);
-
-    readPosition += speed;
-
-    if (readPosition >= static_cast<float> (sliceLength))
-    {
-        readPosition = 0.0f;
-        ++repeatCount;
-    }
-    else if (readPosition < 0.0f)
-    {
-        // An empty slice wraps to its start rather than before the buffer.
-        readPosition = static_cast<float> (std::max (sliceLength - 1, 0));
-        ++repeatCount;
-    }
-
-    if (repeatCount >= effectiveRepeats)
-    {
-        recording = true;
-        writeCount = 0;
-        readPosition = 0.0f;
-        repeatCount = 0;
-    }
-
-    return out;
 }
 } // namespace quaventa

@@ -5,22 +5,41 @@
 namespace quaventa
 {
 /** Captures a slice of the input and replays it a number of times at a speed ratio
-    (negative plays backwards) before capturing the next slice. */
+    (negative plays backwards) before capturing the next slice. Both channels receive the same
+    settings and modulation, so they share one capture and playback position and run in lockstep. */
 class StutterBuffer
 {
 public:
+    static constexpr int maxChannels = 2;
+
     void prepare (float sampleRate);
 
     void setParameters (float sizeMs, float speedRatio, int repeats,
                         float sizeModDepth, float repeatsModDepth, float speedModDepth) noexcept;
 
-    /** One sample of this channel; lfo is the modulation value in [-1, 1]. */
+    /** One sample of the first channel; lfo is the modulation value in [-1, 1]. */
     float process (float sample, float lfo) noexcept;
+
+    /** One or two channels in place; lfo holds a modulation value in [-1, 1] for each sample. */
+    void processBlock (float* const* channels, int numChannels, const float* lfo, int numSamples) noexcept;
 
     int sliceLengthFor (float lfo) const noexcept;
     int effectiveRepeatsFor (float lfo) const noexcept;
 
 private:
+    struct Modulated
+    {
+        int sliceLength;
+        int effectiveRepeats;
+        float speed;
+    };
+
+    Modulated modulatedFor (float lfo) const noexcept;
+    bool isModulated() const noexcept;
+
+    template <int channelCount>
+    void processChannels (float* const* channels, const float* lfo, int numSamples) noexcept;
+
     float size = 1.0f;
     float speedRatio = 1.0f;
     int repeats = 2;
@@ -29,6 +48,8 @@ private:
     float speedModDepth = 0.0f;
 
     double sampleRate = 44100.0;
+    int capacity = 0;
+    // The channels interleaved, so one position reads both.
     std::vector<float> buffer;
     int writeCount = 0;
     float readPosition = 0.0f;

@@ -14,6 +14,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev
     fonts-roboto-unhinted
     libgtest-dev libgmock-dev googletest libbenchmark-dev
+    libxsimd-dev
     xvfb xauth
     clang libclang-rt-14-dev clang-format
     sox
