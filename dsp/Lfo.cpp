@@ -159,7 +159,7 @@ void Lfo::advanceGlide (int numSamples) noexcept
     const auto steps = juce::jlimit (static_cast<int64_t> (0), static_cast<int64_t> (numSamples), glideLength - start);
 
     for (int64_t k = 0; k < steps; ++k)
-        smoothValue = juce::jlimit (-1.0f, 1.0f, smoothValue + glideStep);
+        smoothValue = glidedValue();
 
     glideCounter = static_cast<int> (std::min (start + numSamples, static_cast<int64_t> (std::numeric_limits<int>::max())));
 }
@@ -168,10 +168,15 @@ void Lfo::stepGlide() noexcept
 {
     // The glide takes its first step on the sample of a new value.
     if (glideCounter < glideLength)
-        smoothValue = juce::jlimit (-1.0f, 1.0f, smoothValue + glideStep);
+        smoothValue = glidedValue();
 
     if (glideCounter < std::numeric_limits<int>::max())
         ++glideCounter;
+}
+
+float Lfo::glidedValue() const noexcept
+{
+    return juce::jlimit (-1.0f, 1.0f, smoothValue + glideStep);
 }
 
 void Lfo::drawOnNewCycle (float sawUp) noexcept

@@ -68,6 +68,7 @@ private:
     void renderRandom (int wave, float* destination, int numSamples) noexcept;
     void advanceGlide (int numSamples) noexcept;
     void stepGlide() noexcept;
+    float glidedValue() const noexcept;
     void drawOnNewCycle (float sawUp) noexcept;
 
     const ShapeTables& shapes;
