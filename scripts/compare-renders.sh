@@ -30,7 +30,8 @@ mkdir -p "$source"
 git -C "$root" archive "$commit_id" | tar -x -C "$source"
 cmake -S "$source" -B "$source/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DQUAVENTA_BUILD_TESTS=OFF -DQUAVENTA_BUILD_TOOLS=OFF >/dev/null
-cmake --build "$source/build" --target Quaventa_VST3 --parallel "$(nproc)"
+cmake --build "$source/build" --target Quaventa_VST3 --parallel "$(nproc)" >"$work/reference-build.log" ||
+    { tail -20 "$work/reference-build.log" >&2; exit 1; }
 reference_module="$source/build/Quaventa_artefacts/Release/VST3/Quaventa.vst3"
 
 # ---- Inputs: a drum loop with a chord, and stereo noise at several rates --------------------------
@@ -39,16 +40,16 @@ inputs="$work/inputs"
 rm -rf "$inputs"
 mkdir -p "$inputs"
 QUAVENTA_DEMO_DIR="$inputs/demo" bash "$root/scripts/demo.sh" "$current_module" >/dev/null
-sox "$inputs/demo/input.wav" -r 48000 -b 32 -e floating-point "$inputs/loop-48000.wav"
+sox -V1 "$inputs/demo/input.wav" -r 48000 -b 32 -e floating-point "$inputs/loop-48000.wav"
 
 rates=(8000 22050 44100 48000 96000 192000)
 for rate in "${rates[@]}"; do
     # Different noise in each channel, with a loud stretch that drives the filter hard.
     format=(-r "$rate" -c 2 -b 32 -e floating-point)
-    sox -n "${format[@]}" "$inputs/part-1.wav" synth 0.75 whitenoise vol 0.8
-    sox -n "${format[@]}" "$inputs/part-2.wav" synth 0.1 square 110
-    sox -n "${format[@]}" "$inputs/part-3.wav" synth 0.25 whitenoise vol 0.05
-    sox "$inputs"/part-{1,2,3}.wav "$inputs/noise-$rate.wav"
+    sox -V1 -n "${format[@]}" "$inputs/part-1.wav" synth 0.75 whitenoise vol 0.8
+    sox -V1 -n "${format[@]}" "$inputs/part-2.wav" synth 0.1 square 110
+    sox -V1 -n "${format[@]}" "$inputs/part-3.wav" synth 0.25 whitenoise vol 0.05
+    sox -V1 "$inputs"/part-{1,2,3}.wav "$inputs/noise-$rate.wav"
 done
 
 # ---- What is rendered --------------------------------------------------------------------------
