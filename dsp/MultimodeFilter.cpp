@@ -33,28 +33,27 @@ double MultimodeFilter::foldBand (double band) noexcept
     return limited - limited * limited * limited / 6.0;
 }
 
-double MultimodeFilter::dampingFor (float q) noexcept
+void MultimodeFilter::State::subStep (double x, double g, double damping) noexcept
 {
-    return 2.0 - std::clamp (static_cast<double> (q), 0.0, 2.0);
+    band = foldBand (band);
+
+    low = lowState + g * bandSat;
+    high = x - low - damping * bandSat / std::sqrt (bandSat * bandSat + 1.0);
+    const double newBandSat = preciseTanh (band);
+    band = g * high + bandSat;
+    bandSat = newBandSat;
+    lowState = low;
+    notch = low + high;
 }
 
-void MultimodeFilter::State::step (float input, double g, double damping) noexcept
+void MultimodeFilter::stepChannels (const std::array<double, maxChannels>& inputs, int channelCount,
+                                    double g, double damping) noexcept
 {
-    // Non-finite input would stay in the integrators for ever.
-    const double x = std::isfinite (input) ? static_cast<double> (input) : 0.0;
-
+    // Each sub-step is a serial chain of sqrt, division and exp. Alternating the channels'
+    // sub-steps keeps both chains within the processor's reach, so they overlap.
     for (int subStep = 0; subStep < 4; ++subStep)
-    {
-        band = foldBand (band);
-
-        low = lowState + g * bandSat;
-        high = x - low - damping * bandSat / std::sqrt (bandSat * bandSat + 1.0);
-        const double newBandSat = preciseTanh (band);
-        band = g * high + bandSat;
-        bandSat = newBandSat;
-        lowState = low;
-        notch = low + high;
-    }
+        for (int c = 0; c < channelCount; ++c)
+            states[static_cast<size_t> (c)].subStep (inputs[static_cast<size_t> (c)], g, damping);
 }
 
 double MultimodeFilter::State::output (FilterType type) const noexcept
@@ -82,8 +81,8 @@ MultimodeFilter::Outputs MultimodeFilter::process (float input, float cutoffHz, 
 
 MultimodeFilter::Outputs MultimodeFilter::processWithCoefficient (float input, double g, float q) noexcept
 {
-    auto& state = states[0];
-    state.step (input, g, dampingFor (q));
+    stepChannels ({ finiteInput (input), 0.0 }, 1, g, dampingFor (q));
+    const auto& state = states[0];
     return { state.low, state.high, state.band, state.notch };
 }
 
@@ -95,39 +94,10 @@ float MultimodeFilter::processSample (float input, float cutoffHz, float resonan
 float MultimodeFilter::processSampleWithCoefficient (float input, double coefficient, float resonance, FilterType type) noexcept
 {
     float* channels[] = { &input };
-    processBlock (channels, 1, &coefficient, 1, resonance, type);
+    processBlock (
+        channels, 1, [coefficient] (int)
+        { return coefficient; },
+        1, resonance, type);
     return input;
-}
-
-void MultimodeFilter::processBlock (float* const* channels, int numChannels, const double* coefficients,
-                                    int numSamples, float resonance, FilterType type) noexcept
-{
-    const auto damping = dampingFor (resonance * 1.6f);
-
-    if (numChannels == 1)
-        processChannels<1> (channels, coefficients, numSamples, damping, type);
-    else if (numChannels > 1)
-        processChannels<2> (channels, coefficients, numSamples, damping, type);
-}
-
-template <int channelCount>
-void MultimodeFilter::processChannels (float* const* channels, const double* coefficients, int numSamples,
-                                       double damping, FilterType type) noexcept
-{
-    // Any other selector passes the input on, as "off" does; the states run in every case.
-    const auto passesInput = type < FilterType::lowPass || type > FilterType::notch;
-
-    // Each step is a long serial chain of sqrt, division and exp; stepping both channels in one
-    // loop lets the processor overlap their chains.
-    for (int k = 0; k < numSamples; ++k)
-        for (int c = 0; c < channelCount; ++c)
-        {
-            auto& state = states[static_cast<size_t> (c)];
-            auto& sample = channels[c][k];
-            state.step (sample, coefficients[k], damping);
-
-            if (! passesInput)
-                sample = static_cast<float> (state.output (type));
-        }
 }
 } // namespace quaventa

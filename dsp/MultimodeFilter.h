@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace quaventa
 {
@@ -47,9 +49,31 @@ public:
     /** The band state's fold before saturation: values beyond +-1 are bent back towards it. */
     static double foldBand (double band) noexcept;
 
-    /** Filters one or two channels in place, both with the same coefficient for each sample. */
-    void processBlock (float* const* channels, int numChannels, const double* coefficients,
-                       int numSamples, float resonance, FilterType type) noexcept;
+    /** Filters one or two channels in place; coefficientAt (k) gives the coefficient both
+        channels use at sample k. Working it out inside this loop lets the processor do so while
+        the filter's serial chain runs. */
+    template <typename CoefficientAt>
+    void processBlock (float* const* channels, int numChannels, CoefficientAt&& coefficientAt,
+                       int numSamples, float resonance, FilterType type) noexcept
+    {
+        const auto channelCount = std::min (numChannels, maxChannels);
+        const auto damping = dampingFor (resonance * 1.6f);
+        // Any other selector passes the input on, as "off" does; the states run in every case.
+        const auto passesInput = type < FilterType::lowPass || type > FilterType::notch;
+
+        for (int k = 0; k < numSamples && channelCount > 0; ++k)
+        {
+            std::array<double, maxChannels> inputs {};
+
+            for (int c = 0; c < channelCount; ++c)
+                inputs[static_cast<size_t> (c)] = finiteInput (channels[c][k]);
+
+            stepChannels (inputs, channelCount, coefficientAt (k), damping);
+
+            for (int c = 0; c < channelCount && ! passesInput; ++c)
+                channels[c][k] = static_cast<float> (states[static_cast<size_t> (c)].output (type));
+        }
+    }
 
 private:
     struct State
@@ -61,15 +85,17 @@ private:
         double bandSat = 0.0;
         double lowState = 0.0;
 
-        void step (float input, double coefficient, double damping) noexcept;
+        void subStep (double input, double coefficient, double damping) noexcept;
         double output (FilterType type) const noexcept;
     };
 
-    template <int channelCount>
-    void processChannels (float* const* channels, const double* coefficients, int numSamples,
-                          double damping, FilterType type) noexcept;
+    void stepChannels (const std::array<double, maxChannels>& inputs, int channelCount,
+                       double coefficient, double damping) noexcept;
 
-    static double dampingFor (float q) noexcept;
+    static double dampingFor (float q) noexcept { return 2.0 - std::clamp (static_cast<double> (q), 0.0, 2.0); }
+
+    /** Non-finite input would stay in the integrators for ever. */
+    static double finiteInput (float input) noexcept { return std::isfinite (input) ? static_cast<double> (input) : 0.0; }
 
     double sampleRate = 44100.0;
     std::array<State, maxChannels> states;

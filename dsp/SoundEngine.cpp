@@ -29,7 +29,6 @@ void SoundEngine::prepare (double newSampleRate, int newMaximumBlockSize)
         smoother->prepare (maximumBlockSize);
 
     processed.setSize (maxChannels, maximumBlockSize);
-    filterCoefficients.assign (static_cast<size_t> (maximumBlockSize), 0.0);
     delayMix.assign (static_cast<size_t> (maximumBlockSize), 0.0f);
     coefficientCutoff = -1.0f;
 }
@@ -78,25 +77,34 @@ double SoundEngine::coefficientFor (float cutoff) noexcept
     return coefficient;
 }
 
-void SoundEngine::fillFilterCoefficients (const EngineSettings& settings, const float* lfo, int numSamples) noexcept
+float SoundEngine::modulatedCutoff (float knobPosition, float lfo, float depth) const noexcept
 {
-    auto* coefficients = filterCoefficients.data();
+    // Modulation is proportional in the knob's skewed domain, so it never leaves the range.
+    const auto offset = juce::jlimit (-1.0f, 1.0f, lfo) * depth * knobPosition;
+    return cutoffRange.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, offset + knobPosition));
+}
 
-    if (juce::approximatelyEqual (settings.filterCutoffModDepth, 0.0f))
+void SoundEngine::runFilter (float* const* signal, int numChannels, int numSamples, const EngineSettings& settings) noexcept
+{
+    const auto type = static_cast<FilterType> (settings.filterType);
+    const auto depth = settings.filterCutoffModDepth;
+
+    if (juce::approximatelyEqual (depth, 0.0f))
     {
-        std::fill (coefficients, coefficients + numSamples, coefficientFor (settings.filterCutoffHz));
+        const auto fixed = coefficientFor (settings.filterCutoffHz);
+        filter.processBlock (
+            signal, numChannels, [fixed] (int)
+            { return fixed; },
+            numSamples, settings.filterResonance, type);
         return;
     }
 
-    // Modulation is proportional in the knob's skewed domain, so it never leaves the range.
     const auto knobPosition = cutoffRange.convertTo0to1 (settings.filterCutoffHz);
-    const auto depth = settings.filterCutoffModDepth;
-
-    for (int k = 0; k < numSamples; ++k)
-    {
-        const auto offset = juce::jlimit (-1.0f, 1.0f, lfo[k]) * depth * knobPosition;
-        coefficients[k] = coefficientFor (cutoffRange.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, offset + knobPosition)));
-    }
+    const auto* lfo = lfoBuffer.getReadPointer (1);
+    filter.processBlock (
+        signal, numChannels, [this, knobPosition, lfo, depth] (int k)
+        { return coefficientFor (modulatedCutoff (knobPosition, lfo[k], depth)); },
+        numSamples, settings.filterResonance, type);
 }
 
 void SoundEngine::fillDelayMix (int numSamples) noexcept
@@ -115,8 +123,7 @@ void SoundEngine::runStage (Stage stage, float* const* signal, int numChannels, 
             stutter.processBlock (signal, numChannels, lfoBuffer.getReadPointer (0), numSamples);
             break;
         case Stage::filter:
-            filter.processBlock (signal, numChannels, filterCoefficients.data(), numSamples,
-                                 settings.filterResonance, static_cast<FilterType> (settings.filterType));
+            runFilter (signal, numChannels, numSamples, settings);
             break;
         case Stage::delay:
             delay.processBlock (signal, numChannels, delaySettings, delayMix.data(), lfoBuffer.getReadPointer (2), numSamples);
@@ -143,7 +150,6 @@ void SoundEngine::processChunk (float* const* channels, int numChannels, int off
     for (int c = 0; c < channelCount; ++c)
         processed.copyFrom (c, 0, channels[c] + offset, numSamples);
 
-    fillFilterCoefficients (settings, lfoBuffer.getReadPointer (1), numSamples);
     fillDelayMix (numSamples);
 
     if (settings.chainOrder >= 0 && settings.chainOrder < numChainOrders)

@@ -67,7 +67,8 @@ private:
     void processChunk (float* const* channels, int numChannels, int offset, int numSamples,
                        const EngineSettings& settings, float bpm) noexcept;
     void applySettings (const EngineSettings& settings) noexcept;
-    void fillFilterCoefficients (const EngineSettings& settings, const float* lfo, int numSamples) noexcept;
+    void runFilter (float* const* signal, int numChannels, int numSamples, const EngineSettings& settings) noexcept;
+    float modulatedCutoff (float knobPosition, float lfo, float depth) const noexcept;
     double coefficientFor (float cutoff) noexcept;
     void fillDelayMix (int numSamples) noexcept;
     void runStage (Stage stage, float* const* signal, int numChannels, int numSamples, const EngineSettings& settings) noexcept;
@@ -90,7 +91,6 @@ private:
 
     // Per-block work: the signal through the stages, and what every sample of the block shares.
     juce::AudioBuffer<float> processed;
-    std::vector<double> filterCoefficients;
     std::vector<float> delayMix;
     float coefficientCutoff = -1.0f;
     double coefficient = 0.0;
