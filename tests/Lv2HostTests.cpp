@@ -1,4 +1,5 @@
 #include "../processor/ParameterTable.h"
+#include "Lv2Host.h"
 #include "Vst3Host.h"
 #include <gtest/gtest.h>
 #include <random>
@@ -7,21 +8,6 @@
 
 namespace
 {
-std::unique_ptr<juce::AudioPluginInstance> loadLv2 (double sampleRate, int blockSize)
-{
-    juce::LV2PluginFormat format;
-    format.searchPathsForPlugins (juce::FileSearchPath (juce::File (QUAVENTA_LV2_PATH).getParentDirectory().getFullPathName()), true, false);
-
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, QUAVENTA_LV2_URI);
-
-    if (types.size() != 1)
-        return nullptr;
-
-    juce::String error;
-    return format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
-}
-
 /** LV2 knows no skew: its host maps a control linearly over the range. This is where the same
     plain value sits on such a control. */
 float linearPosition (int index, float normalised)
@@ -50,7 +36,7 @@ TEST (Lv2Module, LoadsAndSoundsExactlyAsTheVst3Module)
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 256;
-    auto lv2 = loadLv2 (sampleRate, blockSize);
+    auto lv2 = Lv2Host::load (sampleRate, blockSize);
     auto vst3 = Vst3Host::load (sampleRate, blockSize);
     ASSERT_NE (lv2, nullptr);
     ASSERT_NE (vst3, nullptr);

@@ -1,3 +1,4 @@
+#include "Lv2Host.h"
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -116,17 +117,7 @@ std::vector<Lv2Parameter> readParametersFromBundle()
 
 std::unique_ptr<juce::AudioPluginInstance> loadLv2()
 {
-    juce::LV2PluginFormat format;
-    format.searchPathsForPlugins (juce::FileSearchPath (juce::File (QUAVENTA_LV2_PATH).getParentDirectory().getFullPathName()), true, false);
-
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, QUAVENTA_LV2_URI);
-
-    if (types.size() != 1)
-        return nullptr;
-
-    juce::String error;
-    auto plugin = format.createInstanceFromDescription (*types[0], 48000.0, 256, error);
+    auto plugin = Lv2Host::load (48000.0, 256);
 
     if (plugin != nullptr)
     {

@@ -1,0 +1,23 @@
+#include "Lv2Host.h"
+
+#if QUAVENTA_HAS_LV2
+
+namespace Lv2Host
+{
+std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate, int blockSize)
+{
+    juce::LV2PluginFormat format;
+    format.searchPathsForPlugins (juce::FileSearchPath (juce::File (QUAVENTA_LV2_PATH).getParentDirectory().getFullPathName()), true, false);
+
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, QUAVENTA_LV2_URI);
+
+    if (types.size() != 1)
+        return nullptr;
+
+    juce::String error;
+    return format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+}
+} // namespace Lv2Host
+
+#endif
