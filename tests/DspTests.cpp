@@ -484,6 +484,41 @@ TEST_F (DelayFixture, ImpulseReturnsEveryDelayScaledByTheFeedback)
     }
 }
 
+TEST_F (DelayFixture, FractionalDelaysSplitAnImpulseOverTheTwoNearestSamplesInBothChannels)
+{
+    // At 2 kHz, 10.125 ms is 20.25 samples and 10.25 ms is 20.5: linear interpolation puts
+    // 1 - fraction of an impulse 20 samples later and the fraction 21 samples later. The impulses
+    // are small, so the loop's clipper leaves them within 1e-8.
+    const struct
+    {
+        float timeMs, atTwenty, atTwentyOne;
+    } cases[] = { { 10.125f, 0.75f, 0.25f }, { 10.25f, 0.5f, 0.5f } };
+
+    for (const auto& expected : cases)
+    {
+        settings = { expected.timeMs, 0.0f, 1.0f, 0.0f };
+        delay.prepare (2000.0f);
+        run ({ 0.0f }); // takes the time as its target,
+        delay.prepare (2000.0f); // and starts there without a glide
+
+        constexpr int length = 200;
+        std::vector<float> left (length, 0.0f), right (length, 0.0f), mix (length, 1.0f), lfo (length, 0.0f);
+        left[100] = 0.001f;
+        right[100] = -0.002f;
+        float* channels[] = { left.data(), right.data() };
+        delay.processBlock (channels, 2, settings, mix.data(), lfo.data(), length);
+
+        for (const auto& [output, impulse] : { std::pair { &left, 0.001f }, std::pair { &right, -0.002f } })
+        {
+            SCOPED_TRACE (testing::Message() << expected.timeMs << " ms, impulse " << impulse);
+            EXPECT_EQ ((*output)[119], 0.0f);
+            EXPECT_NEAR ((*output)[120], expected.atTwenty * impulse, 1.0e-8);
+            EXPECT_NEAR ((*output)[121], expected.atTwentyOne * impulse, 1.0e-8);
+            EXPECT_EQ ((*output)[122], 0.0f);
+        }
+    }
+}
+
 TEST_F (DelayFixture, MixSelectsBetweenInputAndDelayedSignal)
 {
     const auto input = noise (10000);
