@@ -116,7 +116,7 @@ void Lfo::renderBlock (const LfoSettings& settings, float bpm, float* destinatio
     const auto wave = static_cast<LfoWave> (juce::jlimit (0, 6, settings.wave));
 
     if (wave == LfoWave::sampleAndHold || wave == LfoWave::smoothRandom)
-        renderRandom (static_cast<int> (wave), destination, numSamples);
+        renderRandom (wave, destination, numSamples);
     else
         renderPeriodic (shapes[shapeOf (wave)], destination, numSamples);
 }
@@ -140,7 +140,7 @@ void Lfo::renderPeriodic (const juce::dsp::LookupTableTransform<float>& shape, f
     advanceGlide (numSamples);
 }
 
-void Lfo::renderRandom (int wave, float* destination, int numSamples) noexcept
+void Lfo::renderRandom (LfoWave wave, float* destination, int numSamples) noexcept
 {
     for (int k = 0; k < numSamples; ++k)
     {
@@ -148,7 +148,7 @@ void Lfo::renderRandom (int wave, float* destination, int numSamples) noexcept
         drawOnNewCycle (sawUp);
         stepGlide();
         previousSaw = sawUp;
-        destination[k] = wave == static_cast<int> (LfoWave::sampleAndHold) ? heldValue : smoothValue;
+        destination[k] = wave == LfoWave::sampleAndHold ? heldValue : smoothValue;
     }
 }
 

@@ -65,7 +65,7 @@ public:
 
 private:
     void renderPeriodic (const juce::dsp::LookupTableTransform<float>& shape, float* destination, int numSamples) noexcept;
-    void renderRandom (int wave, float* destination, int numSamples) noexcept;
+    void renderRandom (LfoWave wave, float* destination, int numSamples) noexcept;
     void advanceGlide (int numSamples) noexcept;
     void stepGlide() noexcept;
     float glidedValue() const noexcept;

@@ -61,7 +61,10 @@ public:
         // Any other selector passes the input on, as "off" does; the states run in every case.
         const auto passesInput = type < FilterType::lowPass || type > FilterType::notch;
 
-        for (int k = 0; k < numSamples && channelCount > 0; ++k)
+        if (channelCount <= 0)
+            return;
+
+        for (int k = 0; k < numSamples; ++k)
         {
             std::array<double, maxChannels> inputs {};
 

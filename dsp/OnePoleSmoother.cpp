@@ -20,10 +20,8 @@ void OnePoleSmoother::prepare (int maximumBlockSize)
 void OnePoleSmoother::fill (int numSamples) noexcept
 {
     const auto count = std::min (numSamples, static_cast<int> (values.size()));
-    constant = isSettled();
-
     // Once an update leaves the value where it is, every later update does too.
-    if (constant)
+    if (isSettled())
     {
         std::fill (values.begin(), values.begin() + std::max (count, 0), current);
         return;

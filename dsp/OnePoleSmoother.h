@@ -23,9 +23,6 @@ public:
     /** The values of the last fill. */
     const float* getValues() const noexcept { return values.data(); }
 
-    /** True when every value of the last fill was the same. */
-    bool wasConstant() const noexcept { return constant; }
-
 private:
     bool isSettled() const noexcept { return target + coefficient * (current - target) == current; }
 
@@ -33,6 +30,5 @@ private:
     float current;
     float target;
     std::vector<float> values;
-    bool constant = false;
 };
 } // namespace quaventa

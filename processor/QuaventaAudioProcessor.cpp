@@ -421,10 +421,7 @@ void QuaventaAudioProcessor::loadPresetFromFile (const juce::File& file)
 {
     suspendProcessing (true);
 
-    juce::MemoryBlock content;
-
-    if (file.existsAsFile() && file.loadFileAsData (content))
-        loadStateFromXml (quaventa::parsePresetFile (content.getData(), content.getSize()));
+    loadStateFromXml (quaventa::readPresetFile (file));
 
     suspendProcessing (false);
 }

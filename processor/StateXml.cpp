@@ -141,4 +141,10 @@ std::unique_ptr<juce::XmlElement> parsePresetFile (const void* data, size_t size
 
     return juce::parseXML (withInstructionsAsText (*text));
 }
+
+std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
+{
+    juce::MemoryBlock content;
+    return file.existsAsFile() && file.loadFileAsData (content) ? parsePresetFile (content.getData(), content.getSize()) : nullptr;
+}
 } // namespace quaventa

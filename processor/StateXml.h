@@ -16,4 +16,7 @@ std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInB
     mark, or UTF-16 in either byte order with one. Comments may hold anything; a processing
     instruction after the declaration, which JUCE's parser cannot take, is read as plain text. */
 std::unique_ptr<juce::XmlElement> parsePresetFile (const void* data, size_t size);
+
+/** Reads and parses a preset file as above; null if it cannot be read or parsed. */
+std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file);
 } // namespace quaventa

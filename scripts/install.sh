@@ -5,12 +5,8 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUAVENTA_BUILD_DIR:-$root/build}"
-jobs="$(nproc)"
 
-bash "$root/scripts/setup.sh"
-
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUAVENTA_BUILD_TOOLS=ON
-cmake --build "$build" --target Quaventa_VST3 Quaventa_LV2 Quaventa_Standalone quaventa-render --parallel "$jobs"
+bash "$root/scripts/build-release.sh"
 
 artefacts="$build/Quaventa_artefacts/Release"
 

@@ -10,12 +10,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUAVENTA_BUILD_DIR:-$root/build}"
 windows_build="${QUAVENTA_WINDOWS_BUILD_DIR:-$root/build-windows}"
 dist="${QUAVENTA_DIST_DIR:-$root/dist}"
-jobs="$(nproc)"
 version="$(sed -n 's/^project (Quaventa VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
 
-bash "$root/scripts/setup.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUAVENTA_BUILD_TOOLS=ON
-cmake --build "$build" --target Quaventa_VST3 Quaventa_LV2 Quaventa_Standalone quaventa-render --parallel "$jobs"
+bash "$root/scripts/build-release.sh"
 bash "$root/scripts/build-windows.sh"
 
 stage="$(mktemp -d)"
@@ -39,7 +36,8 @@ artefacts="$build/Quaventa_artefacts/Release"
 mkdir -p "$stage/$linux"
 cp -R "$artefacts/VST3/Quaventa.vst3" "$artefacts/LV2/Quaventa.lv2" "$artefacts/Standalone/Quaventa" \
     "$build/tools/render/quaventa-render" "$stage/$linux/"
-strip --strip-unneeded "$stage/$linux/Quaventa" "$stage/$linux/quaventa-render" $(find "$stage/$linux" -name '*.so')
+strip --strip-unneeded "$stage/$linux/Quaventa" "$stage/$linux/quaventa-render"
+find "$stage/$linux" -name '*.so' -exec strip --strip-unneeded {} +
 install_text linux > "$stage/$linux/INSTALL.txt"
 tar -C "$stage" --owner=0 --group=0 --sort=name -czf "$dist/$linux.tar.gz" "$linux"
 

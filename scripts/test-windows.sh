@@ -25,21 +25,23 @@ if [ ! -x "$render_tool" ] || [ ! -d "$linux_module" ]; then
 fi
 
 work="$(mktemp -d /tmp/quaventa-wine-XXXXXX)"
-data="$work/data"
-mkdir -p "$data" "$work/home"
-rm -rf "$output"
-mkdir -p "$output"
-
+# The prefix is set before the clean-up can run, so wineserver -k never reaches the user's own.
 export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
-# No Mono or Gecko installers, no menu entries or file associations on the host.
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache"
 
 cleanup() {
     wineserver -k 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
+
+data="$work/data"
+mkdir -p "$data" "$work/home"
+rm -rf "$output"
+mkdir -p "$output"
+
+# No Mono or Gecko installers, no menu entries or file associations on the host.
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache"
 
 # The same input and settings go through both modules: a sweep over a square wave with a tremolo
 # (sox -R gives the same file every run), and each case's settings as a preset file.

@@ -18,6 +18,15 @@ std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate, int blockSiz
     juce::String error;
     return format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
 }
+
+juce::AudioProcessorParameter* findByName (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (100) == name)
+            return parameter;
+
+    return nullptr;
+}
 } // namespace Lv2Host
 
 #endif

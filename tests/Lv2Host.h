@@ -6,4 +6,8 @@
 namespace Lv2Host
 {
 std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate, int blockSize);
+
+/** A hosted parameter by the name the host shows; null if there is none. LV2 hosts know
+    parameters by name and URI, not by JUCE's index. */
+juce::AudioProcessorParameter* findByName (juce::AudioPluginInstance& plugin, const juce::String& name);
 } // namespace Lv2Host

@@ -21,15 +21,6 @@ float linearPosition (int index, float normalised)
     const auto plain = range.snapToLegalValue (range.convertFrom0to1 (normalised));
     return (plain - declared.start) / (declared.end - declared.start);
 }
-
-juce::AudioProcessorParameter* findByName (juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    for (auto* parameter : plugin.getParameters())
-        if (parameter->getName (100) == name)
-            return parameter;
-
-    return nullptr;
-}
 } // namespace
 
 TEST (Lv2Module, LoadsAndSoundsExactlyAsTheVst3Module)
@@ -60,7 +51,7 @@ TEST (Lv2Module, LoadsAndSoundsExactlyAsTheVst3Module)
     for (const auto& s : settings)
     {
         const juce::String name = quaventa::parameterTable[static_cast<size_t> (s.index)].name;
-        auto* own = findByName (*lv2, name);
+        auto* own = Lv2Host::findByName (*lv2, name);
         ASSERT_NE (own, nullptr) << name;
         own->setValueNotifyingHost (linearPosition (s.index, s.normalised));
         vst3->getParameters()[s.index]->setValueNotifyingHost (s.normalised);

@@ -136,15 +136,6 @@ void processOneBlock (juce::AudioPluginInstance& plugin)
     plugin.processBlock (silence, midi);
 }
 
-juce::AudioProcessorParameter* findByName (juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    for (auto* parameter : plugin.getParameters())
-        if (parameter->getName (100) == name)
-            return parameter;
-
-    return nullptr;
-}
-
 /** The plug-in's own stored value of a parameter, read from the state the LV2 host saves: what
     the plug-in itself has selected, whatever the host believes. */
 std::optional<float> storedValue (juce::AudioPluginInstance& plugin, const juce::String& id)
@@ -227,7 +218,7 @@ TEST (Lv2Metadata, EachScalePointSelectsItsLabelInThePlugin)
 
         ++parametersChecked;
 
-        auto* hosted = findByName (*plugin, parameter.name);
+        auto* hosted = Lv2Host::findByName (*plugin, parameter.name);
         ASSERT_NE (hosted, nullptr) << parameter.name;
         const auto& labels = labelsByName().at (parameter.name);
 
@@ -275,8 +266,8 @@ TEST (Lv2Metadata, PluginReportsItsValuesToTheHost)
     EXPECT_EQ (reported, 29) << "of the plug-in's 29 parameters";
 
     // A restored state is reported too: a second instance shows the first one's values.
-    auto* filterType = findByName (*plugin, "Filter Type");
-    auto* cutoff = findByName (*plugin, "Filter Cutoff");
+    auto* filterType = Lv2Host::findByName (*plugin, "Filter Type");
+    auto* cutoff = Lv2Host::findByName (*plugin, "Filter Cutoff");
     ASSERT_NE (filterType, nullptr);
     ASSERT_NE (cutoff, nullptr);
     filterType->setValueNotifyingHost (0.75f); // "BPF" of 0 to 4
@@ -290,8 +281,8 @@ TEST (Lv2Metadata, PluginReportsItsValuesToTheHost)
     restored->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     processOneBlock (*restored);
 
-    EXPECT_EQ (findByName (*restored, "Filter Type")->getValue(), 0.75f);
-    EXPECT_NEAR (findByName (*restored, "Filter Cutoff")->getValue(), 0.5f, 1.0f / 10980.0f);
+    EXPECT_EQ (Lv2Host::findByName (*restored, "Filter Type")->getValue(), 0.75f);
+    EXPECT_NEAR (Lv2Host::findByName (*restored, "Filter Cutoff")->getValue(), 0.5f, 1.0f / 10980.0f);
 }
 
 #endif

@@ -421,14 +421,21 @@ TEST (Processor, TellsTheHostWhenTheTailChanges)
     QuaventaAudioProcessor processor;
     ChangeCounter counter;
     processor.addListener (&counter);
+    // The check runs every 250 ms: a change is awaited for up to 5 s, so a loaded machine cannot
+    // fail the test, and "no change" is checked after more than one round.
     const auto waitForTimer = []
     { juce::MessageManager::getInstance()->runDispatchLoopUntil (400); };
+    const auto waitForChange = [&counter] (int changes)
+    {
+        for (int round = 0; round < 50 && counter.latencyChanges < changes; ++round)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    };
 
     waitForTimer();
     EXPECT_EQ (counter.latencyChanges, 0) << "nothing changed";
 
     setPlain (processor, delayFeed, 90.0f);
-    waitForTimer();
+    waitForChange (1);
     EXPECT_EQ (counter.latencyChanges, 1);
 
     setPlain (processor, amp, -6.0f);

@@ -10,15 +10,15 @@ using quaventa::render::HostedPlugin;
 
 namespace
 {
-/** Parts of the editor in design coordinates (the window at 720 x 320), measured on the Linux
-    editor: a part that draws nothing leaves its area one flat colour. */
-struct Part
+/** Areas of the editor in design coordinates (the window at 720 x 320), measured on the Linux
+    editor: an area where nothing is drawn stays one flat colour. */
+struct EditorArea
 {
     const char* name;
-    juce::Rectangle<float> area;
+    juce::Rectangle<float> bounds;
 };
 
-const Part drawnParts[] = {
+const EditorArea drawnAreas[] = {
     { "product logo", { 3.0f, 270.0f, 200.0f, 22.0f } },
     { "maker logo", { 517.0f, 267.0f, 200.0f, 28.0f } },
     { "randomize icon", { 204.0f, 269.0f, 25.0f, 25.0f } },
@@ -165,7 +165,7 @@ protected:
 };
 } // namespace
 
-TEST_F (WindowsEditor, OpensAtTheDesignSizeAndDrawsEveryPartAndThePresetName)
+TEST_F (WindowsEditor, OpensAtTheDesignSizeAndDrawsEveryAreaAndThePresetName)
 {
     HostedEditorWindow window (hosted->instance());
     ASSERT_NE (window.editor(), nullptr);
@@ -176,8 +176,8 @@ TEST_F (WindowsEditor, OpensAtTheDesignSizeAndDrawsEveryPartAndThePresetName)
     ASSERT_TRUE (picture.isValid());
     PngFile::write (picture, TestFolders::output().getChildFile ("editor-720x320.png"));
 
-    for (const auto& part : drawnParts)
-        EXPECT_GE (inkIn (picture, part.area), 12) << part.name << " is not drawn";
+    for (const auto& area : drawnAreas)
+        EXPECT_GE (inkIn (picture, area.bounds), 12) << area.name << " is not drawn";
 
     EXPECT_GE (inkIn (picture, bufferWaveIcon), 12) << "wave icon";
     EXPECT_GE (inkIn (picture, bufferSyncIcon), 12) << "sync icon";
@@ -260,8 +260,8 @@ TEST_F (WindowsEditor, ResizesWithItsFixedRatioKeepsTheSizeInAppDataAndReopensAt
     ASSERT_EQ (picture.getWidth(), 1440);
     PngFile::write (picture, TestFolders::output().getChildFile ("editor-1440x640.png"));
 
-    for (const auto& part : drawnParts)
-        EXPECT_GE (inkIn (picture, part.area), 4 * 12) << part.name << " is not drawn at twice the size";
+    for (const auto& area : drawnAreas)
+        EXPECT_GE (inkIn (picture, area.bounds), 4 * 12) << area.name << " is not drawn at twice the size";
 }
 
 TEST_F (WindowsEditor, NextAndPreviousStepThroughTheWholeFactoryBankInOrder)

@@ -69,8 +69,7 @@ std::vector<Preset> presetsToMeasure (const Options& options)
 
     for (const auto& file : options.presetFiles)
     {
-        juce::MemoryBlock content;
-        auto state = file.loadFileAsData (content) ? quaventa::parsePresetFile (content.getData(), content.getSize()) : nullptr;
+        auto state = quaventa::readPresetFile (file);
 
         if (state == nullptr)
             std::fprintf (stderr, "Not a preset file: %s\n", file.getFullPathName().toRawUTF8());

@@ -35,8 +35,7 @@ std::unique_ptr<juce::XmlElement> PresetLibrary::presetFile (const juce::File& f
     if (! file.existsAsFile())
         throw RenderError ("Preset file not found: " + file.getFullPathName());
 
-    juce::MemoryBlock content;
-    auto xml = file.loadFileAsData (content) ? parsePresetFile (content.getData(), content.getSize()) : nullptr;
+    auto xml = readPresetFile (file);
 
     if (xml == nullptr || ! xml->hasTagName (stateType))
         throw RenderError ("Not a Quaventa preset file: " + file.getFullPathName());
