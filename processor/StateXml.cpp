@@ -1,5 +1,6 @@
 #include "StateXml.h"
 
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -31,14 +32,83 @@ namespace
         return text.substring (0, end) + text.substring (end).replace ("<?", " ?");
     }
 
+    /** A multi-byte UTF-8 sequence: its length and the range of its second byte, which rules out
+        overlong forms, surrogates and values past U+10FFFF. */
+    struct Utf8Sequence
+    {
+        size_t length;
+        juce::uint8 low, high;
+    };
+
+    Utf8Sequence sequenceStartedBy (juce::uint8 lead)
+    {
+        if (lead >= 0xc2 && lead <= 0xdf)
+            return { 2, 0x80, 0xbf };
+
+        if (lead == 0xe0)
+            return { 3, 0xa0, 0xbf };
+
+        if (lead == 0xed)
+            return { 3, 0x80, 0x9f };
+
+        if (lead >= 0xe1 && lead <= 0xef)
+            return { 3, 0x80, 0xbf };
+
+        if (lead == 0xf0)
+            return { 4, 0x90, 0xbf };
+
+        if (lead >= 0xf1 && lead <= 0xf3)
+            return { 4, 0x80, 0xbf };
+
+        if (lead == 0xf4)
+            return { 4, 0x80, 0x8f };
+
+        return { 0, 0, 0 };
+    }
+
+    /** Well-formed UTF-8 only. JUCE's own check lets overlong forms and surrogates through, and its
+        strings count an overlong character by its shortest form while copying all of its bytes,
+        so the next copy of such a string writes past its end. */
+    bool isWellFormedUtf8 (const juce::uint8* bytes, size_t size)
+    {
+        for (size_t i = 0; i < size;)
+        {
+            if (bytes[i] < 0x80)
+            {
+                ++i;
+                continue;
+            }
+
+            const auto sequence = sequenceStartedBy (bytes[i]);
+
+            if (sequence.length == 0 || size - i < sequence.length || bytes[i + 1] < sequence.low || bytes[i + 1] > sequence.high)
+                return false;
+
+            for (size_t k = 2; k < sequence.length; ++k)
+                if ((bytes[i + k] & 0xc0) != 0x80)
+                    return false;
+
+            i += sequence.length;
+        }
+
+        return true;
+    }
+
+    /** The text up to its first zero, as JUCE's strings end there anyway: a block may carry one
+        after its text. */
     std::optional<juce::String> decodeUtf8 (const char* text, size_t size)
     {
-        const auto length = static_cast<int> (std::min (size, static_cast<size_t> (std::numeric_limits<int>::max())));
-
-        if (text == nullptr || ! juce::CharPointer_UTF8::isValidString (text, length))
+        if (text == nullptr)
             return std::nullopt;
 
-        return juce::String::fromUTF8 (text, length);
+        const auto* end = static_cast<const char*> (std::memchr (text, 0, size));
+        const auto length = std::min (end != nullptr ? static_cast<size_t> (end - text) : size,
+                                      static_cast<size_t> (std::numeric_limits<int>::max()));
+
+        if (! isWellFormedUtf8 (reinterpret_cast<const juce::uint8*> (text), length))
+            return std::nullopt;
+
+        return juce::String::fromUTF8 (text, static_cast<int> (length));
     }
 
     /** UTF-16 after its byte-order mark; none for an odd length, an unpaired surrogate or a zero,

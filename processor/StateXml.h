@@ -5,8 +5,9 @@
 namespace quaventa
 {
 /** Parses state XML text from a host or a tool. Text that JUCE's parser cannot take safely is
-    refused before it sees it: invalid UTF-8 (a truncated multi-byte sequence would let it read
-    past the end) and processing instructions after the declaration (it would never return). */
+    refused before it sees it: ill-formed UTF-8 (a truncated multi-byte sequence would let it read
+    past the end, an overlong one makes JUCE's strings write past theirs) and processing
+    instructions after the declaration (it would never return). */
 std::unique_ptr<juce::XmlElement> parseXmlText (const void* data, size_t size);
 
 /** The XML of a JUCE state block ("VC2!", length, text); null if the block is not one. */

@@ -3,6 +3,7 @@
 #include "../tools/fuzz/TextBlocks.h"
 #include "ParameterAccess.h"
 #include "TestHome.h"
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace quaventa;
@@ -232,6 +233,9 @@ TEST_F (PresetFixture, LoadingMissingFoldersOrForeignFilesChangesNothing)
     const auto rest = utf16Text ("\"><PARAM id=\"amp\" value=\"-3\"/></QUAVENTA>", false, false);
     lone.append (rest.getData(), rest.getSize());
     processor.presetsDirectory.getChildFile ("LoneSurrogate.qvcp").replaceWithData (lone.getData(), lone.getSize());
+    // An overlong UTF-8 form once made JUCE's strings write past their end.
+    const char overlong[] = "<?xml version=\"1.0\"?><QUAVENTA preset_name=\"\xc1\x87\"><PARAM id=\"amp\" value=\"-3\"/></QUAVENTA>";
+    processor.presetsDirectory.getChildFile ("Overlong.qvcp").replaceWithData (overlong, std::strlen (overlong));
     // A declaration inside the element once sent JUCE's parser into an endless loop.
     processor.presetsDirectory.getChildFile ("Nested.qvcp")
         .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <QUAVENTA preset_name=\"Nested\">"
@@ -240,7 +244,8 @@ TEST_F (PresetFixture, LoadingMissingFoldersOrForeignFilesChangesNothing)
     for (const auto& file : { processor.presetsDirectory.getChildFile ("Nothing.qvcp"), processor.presetsDirectory,
                               processor.presetsDirectory.getChildFile ("Foreign.qvcp"), processor.presetsDirectory.getChildFile ("Broken.qvcp"),
                               processor.presetsDirectory.getChildFile ("Truncated.qvcp"), processor.presetsDirectory.getChildFile ("Nested.qvcp"),
-                              processor.presetsDirectory.getChildFile ("OddUtf16.qvcp"), processor.presetsDirectory.getChildFile ("LoneSurrogate.qvcp") })
+                              processor.presetsDirectory.getChildFile ("OddUtf16.qvcp"), processor.presetsDirectory.getChildFile ("LoneSurrogate.qvcp"),
+                              processor.presetsDirectory.getChildFile ("Overlong.qvcp") })
     {
         processor.loadPresetFromFile (file);
         EXPECT_EQ (allPlainValues (processor), before) << file.getFullPathName();

@@ -100,8 +100,13 @@ TEST (State, DamagedOrForeignDataChangesNothing)
     damaged.emplace_back ("VC2!\xff\xff\xff\xff<QUAVENTA/>", 19);
     damaged.emplace_back ("XXXX\x10\0\0\0<QUAVENTA/>\0\0\0\0\0\0", 24);
 
-    // Text that stops inside a multi-byte UTF-8 sequence once made JUCE's parser read past its end.
-    for (const auto* text : { "<QUAVENTA preset_name=\"\xf0", "<QUAVENTA>\xe2\x82", "\xf4<QUAVENTA/>" })
+    // Text that stops inside a multi-byte UTF-8 sequence once made JUCE's parser read past its end,
+    // and overlong forms made JUCE's strings write past theirs; surrogates are no UTF-8 either.
+    for (const auto* text : { "<QUAVENTA preset_name=\"\xf0", "<QUAVENTA>\xe2\x82", "\xf4<QUAVENTA/>",
+                              "<QUAVENTA preset_name=\"\xc1\x87\"><PARAM id=\"amp\" value=\"-3\"/></QUAVENTA>",
+                              "<QUAVENTA preset_name=\"\xe0\x81\x87\"><PARAM id=\"amp\" value=\"-3\"/></QUAVENTA>",
+                              "<QUAVENTA preset_name=\"\xf0\x80\x81\x87\"><PARAM id=\"amp\" value=\"-3\"/></QUAVENTA>",
+                              "<QUAVENTA preset_name=\"\xed\xa0\x80\"><PARAM id=\"amp\" value=\"-3\"/></QUAVENTA>" })
     {
         damaged.push_back (rawStateBlock (text, std::strlen (text)));
     }

@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets from real states and the factory bank.
 #include "../../processor/QuaventaAudioProcessor.h"
 #include "TextBlocks.h"
+#include <cstring>
 
 namespace
 {
@@ -30,6 +31,12 @@ void writeHandMadeSeeds (const juce::File& root)
     writeSeed (root, "state", "other-tag-value", rawStateBlock (otherTagValue));
     writeSeed (root, "xml", "other-tag-value", bytesOf (otherTagValue));
     writeSeed (root, "preset", "other-tag-value", bytesOf (otherTagValue));
+
+    const char overlong[] = "<?xml version=\"1.0\"?><QUAVENTA preset_name=\"\xc1\x87\"/>";
+    const juce::MemoryBlock overlongText (overlong, std::strlen (overlong));
+    writeSeed (root, "state", "overlong-utf8", rawStateBlock (overlong, std::strlen (overlong)));
+    writeSeed (root, "xml", "overlong-utf8", overlongText);
+    writeSeed (root, "preset", "overlong-utf8", overlongText);
 
     const auto edited = [] (const char* encoding)
     {
