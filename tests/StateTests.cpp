@@ -207,6 +207,19 @@ TEST (State, ValuesThatAreNoNumbersAreDroppedWhateverTheTag)
     }
 }
 
+TEST (State, TextEndsAtItsFirstZeroAsInJuce)
+{
+    // JUCE's own state reader stops there, so blocks it accepts with stray bytes after a zero
+    // inside the stored length must load here too.
+    const char text[] = "<QUAVENTA preset_name=\"Zero\"><PARAM id=\"amp\" value=\"-3\"/></QUAVENTA>\0\xff\xc1\x87";
+    const auto block = rawStateBlock (text, sizeof (text) - 1);
+
+    QuaventaAudioProcessor processor;
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    EXPECT_EQ (processor.getPresetName(), "Zero");
+    EXPECT_FLOAT_EQ (plainValue (processor, amp), -3.0f);
+}
+
 TEST (State, StoredValuesSnapToLegalValues)
 {
     struct Case
