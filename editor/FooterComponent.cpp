@@ -13,10 +13,14 @@ std::unique_ptr<juce::Drawable> createIcon (const char* data, int size)
     return juce::Drawable::createFromImageData (data, static_cast<size_t> (size));
 }
 
-int showMenuAttachedTo (juce::PopupMenu& menu, juce::Component& button, juce::LookAndFeel& lookAndFeel, int columns)
+juce::PopupMenu::Options menuOptionsBelow (juce::Component& button, int columns)
 {
-    menu.setLookAndFeel (&lookAndFeel);
-    return menu.showAt (&button, 1, 40, columns, 16);
+    return juce::PopupMenu::Options()
+        .withTargetComponent (&button)
+        .withItemThatMustBeVisible (1)
+        .withMinimumWidth (40)
+        .withMaximumNumColumns (columns)
+        .withStandardItemHeight (16);
 }
 } // namespace
 
@@ -32,8 +36,8 @@ FooterComponent::FooterComponent (QuaventaAudioProcessor& processorToUse)
     , processor (processorToUse)
     , presets (processorToUse)
 {
-    chooseSaveFile = [this]
-    { return askForSaveFile(); };
+    chooseSaveFile = [this] (SaveFileCallback onChosen)
+    { askForSaveFile (std::move (onChosen)); };
     reportSaveFailure = [this] (const juce::File& file)
     { showSaveFailure (file); };
     revealFile = [] (const juce::File& file)
@@ -175,19 +179,38 @@ void FooterComponent::showPresetMenu()
 {
     const auto userPresetNames = presets.getUserPresetNames();
     auto menu = createPresetMenu (userPresetNames);
-    applyPresetMenuChoice (showMenuAttachedTo (menu, *presetButton, getLookAndFeel(), 4), userPresetNames);
+    menu.setLookAndFeel (&getLookAndFeel());
+    menu.showMenuAsync (menuOptionsBelow (*presetButton, 4),
+                        [footer = juce::Component::SafePointer<FooterComponent> (this), userPresetNames] (int itemId)
+                        {
+                            if (footer != nullptr)
+                                footer->applyPresetMenuChoice (itemId, userPresetNames);
+                        });
 }
 
 void FooterComponent::showConfigMenu()
 {
     auto menu = createConfigMenu();
-    applyConfigMenuChoice (showMenuAttachedTo (menu, configButton, getLookAndFeel(), 1));
+    menu.setLookAndFeel (&getLookAndFeel());
+    menu.showMenuAsync (menuOptionsBelow (configButton, 1),
+                        [footer = juce::Component::SafePointer<FooterComponent> (this)] (int itemId)
+                        {
+                            if (footer != nullptr)
+                                footer->applyConfigMenuChoice (itemId);
+                        });
 }
 
 void FooterComponent::showSavePresetDialog()
 {
-    const auto chosen = chooseSaveFile();
+    chooseSaveFile ([footer = juce::Component::SafePointer<FooterComponent> (this)] (const juce::File& chosen)
+                    {
+                        if (footer != nullptr)
+                            footer->saveToChosenFile (chosen);
+                    });
+}
 
+void FooterComponent::saveToChosenFile (const juce::File& chosen)
+{
     if (chosen == juce::File())
         return;
 
@@ -197,10 +220,15 @@ void FooterComponent::showSavePresetDialog()
         reportSaveFailure (file);
 }
 
-juce::File FooterComponent::askForSaveFile() const
+void FooterComponent::askForSaveFile (SaveFileCallback onChosen)
 {
-    juce::FileChooser chooser ("Save Preset to File", processor.presetsDirectory, "*." + processor.presetFileExtension, true);
-    return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
+    // A member, since the dialog lives on after this returns; destroying it closes the dialog.
+    saveChooser = std::make_unique<juce::FileChooser> ("Save Preset to File", processor.presetsDirectory,
+                                                       "*." + processor.presetFileExtension, true);
+    constexpr auto flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                           | juce::FileBrowserComponent::warnAboutOverwriting;
+    saveChooser->launchAsync (flags, [onChosen = std::move (onChosen)] (const juce::FileChooser& chooser)
+                              { onChosen (chooser.getResult()); });
 }
 
 void FooterComponent::showSaveFailure (const juce::File& file)

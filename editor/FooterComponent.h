@@ -11,7 +11,9 @@ class QuaventaAudioProcessor;
     current preset's name (which opens the preset menu) and the configuration menu.
 
     What each menu contains is built apart from showing it, and the chosen item is applied by its
-    ID, so both can be used without running a menu. */
+    ID, so both can be used without running a menu. Menus and the save dialog are asynchronous: a
+    plug-in's editor runs inside the host's event loop, which a modal loop would stall, and the host
+    may destroy the editor while either is open, so every answer is dropped once the footer is gone. */
 class FooterComponent : public juce::Component
 {
 public:
@@ -43,8 +45,11 @@ public:
     void showConfigMenu();
     void showSavePresetDialog();
 
-    /** Asks where to save a preset; an empty file means the user cancelled. */
-    std::function<juce::File()> chooseSaveFile;
+    /** Receives the file the user chose to save to; an empty file means the user cancelled. */
+    using SaveFileCallback = std::function<void (const juce::File&)>;
+
+    /** Asks where to save a preset and answers through the callback, now or later. */
+    std::function<void (SaveFileCallback)> chooseSaveFile;
 
     /** Tells the user that a preset file could not be written. */
     std::function<void (const juce::File&)> reportSaveFailure;
@@ -59,7 +64,8 @@ public:
     zant::gui::IconButtonControl randomButton;
 
 private:
-    juce::File askForSaveFile() const;
+    void askForSaveFile (SaveFileCallback);
+    void saveToChosenFile (const juce::File&);
     void showSaveFailure (const juce::File&);
     juce::Value getChainOrderValue() const;
 
@@ -67,6 +73,7 @@ private:
     zant::PresetOperations presets;
     std::unique_ptr<juce::Drawable> productLogo;
     std::unique_ptr<juce::Drawable> makerLogo;
+    std::unique_ptr<juce::FileChooser> saveChooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FooterComponent)
 };

@@ -402,8 +402,8 @@ void QuaventaAudioProcessor::setPresetName (const juce::String& name)
 
 bool QuaventaAudioProcessor::savePresetToFile (const juce::File& file)
 {
-    suspendProcessing (true);
-
+    // No suspend: the write reads only the tree, which the audio thread never touches, and a
+    // suspended plug-in outputs silence in a host, so saving during playback would drop out.
     const auto previousName = getPresetName();
     setPresetName (file.getFileNameWithoutExtension());
 
@@ -413,7 +413,6 @@ bool QuaventaAudioProcessor::savePresetToFile (const juce::File& file)
     if (! written)
         setPresetName (previousName);
 
-    suspendProcessing (false);
     return written;
 }
 

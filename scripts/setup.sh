@@ -15,7 +15,7 @@ packages=(
     fonts-roboto-unhinted
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libxsimd-dev
-    xvfb xauth
+    xvfb xauth libx11-dev libxtst-dev
     clang libclang-rt-14-dev clang-format
     sox
     ardour sordi lv2-dev

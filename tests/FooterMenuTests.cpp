@@ -172,10 +172,10 @@ TEST (PresetMenu, SavePresetAsksForAFileAndSavesWithThePresetExtension)
 {
     FooterScene scene;
     int asked = 0;
-    scene.footer.chooseSaveFile = [&]
+    scene.footer.chooseSaveFile = [&] (FooterComponent::SaveFileCallback onChosen)
     {
         ++asked;
-        return scene.processor.presetsDirectory.getChildFile ("Riser.txt");
+        onChosen (scene.processor.presetsDirectory.getChildFile ("Riser.txt"));
     };
 
     scene.footer.applyPresetMenuChoice (FooterComponent::savePresetItemId, {});
@@ -190,8 +190,8 @@ TEST (PresetMenu, SavePresetAsksForAFileAndSavesWithThePresetExtension)
 TEST (PresetMenu, CancelledSaveWritesNothing)
 {
     FooterScene scene;
-    scene.footer.chooseSaveFile = []
-    { return juce::File(); };
+    scene.footer.chooseSaveFile = [] (FooterComponent::SaveFileCallback onChosen)
+    { onChosen (juce::File()); };
 
     scene.footer.applyPresetMenuChoice (FooterComponent::savePresetItemId, {});
 
@@ -204,8 +204,8 @@ TEST (PresetMenu, FailedSaveTellsTheUserWhereAndKeepsTheName)
 {
     FooterScene scene;
     const auto unreachable = scene.processor.presetsDirectory.getChildFile ("missing folder").getChildFile ("Lost.qvcp");
-    scene.footer.chooseSaveFile = [&]
-    { return unreachable; };
+    scene.footer.chooseSaveFile = [&] (FooterComponent::SaveFileCallback onChosen)
+    { onChosen (unreachable); };
 
     scene.footer.applyPresetMenuChoice (FooterComponent::savePresetItemId, {});
 

@@ -3,8 +3,10 @@
 #include "../tools/fuzz/TextBlocks.h"
 #include "ParameterAccess.h"
 #include "TestHome.h"
+#include <atomic>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace quaventa;
 using namespace ParameterAccess;
@@ -178,6 +180,53 @@ TEST_F (PresetFixture, SavedPresetRestoresEveryValueAndItsName)
     processor.loadPresetFromFile (file);
     EXPECT_EQ (allPlainValues (processor), saved);
     EXPECT_EQ (processor.getPresetName(), "Bass Hit");
+}
+
+// A host's audio thread outputs silence for every block that finds the plug-in suspended (JUCE's
+// wrappers check under the callback lock, as this one does), so saving must never suspend.
+TEST_F (PresetFixture, SavingDuringPlaybackSilencesNoBlock)
+{
+    constexpr int blockSize = 128;
+    processor.setPlayConfigDetails (2, 2, 48000.0, blockSize);
+    processor.prepareToPlay (48000.0, blockSize);
+
+    std::atomic<bool> saving { true };
+    std::atomic<int> blocks { 0 }, silentBlocks { 0 };
+
+    std::thread audio ([&]
+                       {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+
+        while (saving)
+        {
+            for (int n = 0; n < blockSize; ++n, phase += 0.06)
+                for (int c = 0; c < 2; ++c)
+                    buffer.setSample (c, n, 0.5f * static_cast<float> (std::sin (phase)));
+
+            const juce::ScopedLock lock (processor.getCallbackLock());
+
+            if (processor.isSuspended())
+                buffer.clear();
+            else
+                processor.processBlock (buffer, midi);
+
+            if (buffer.getMagnitude (0, blockSize) == 0.0f)
+                ++silentBlocks;
+
+            ++blocks;
+        } });
+
+    for (int i = 0; i < 200; ++i)
+        saveUserPreset ("Take " + juce::String (i % 4));
+
+    saving = false;
+    audio.join();
+
+    EXPECT_GT (blocks.load(), 0);
+    EXPECT_EQ (silentBlocks.load(), 0);
+    EXPECT_EQ (processor.getPresetName(), "Take 3");
 }
 
 TEST_F (PresetFixture, FileNamesDecideTheListedNamesInNaturalOrder)

@@ -3,8 +3,10 @@
 #include "PngFile.h"
 #include "TestFolders.h"
 #include <algorithm>
+#include <future>
 #include <gtest/gtest.h>
 #include <map>
+#include <thread>
 
 using quaventa::render::HostedPlugin;
 
@@ -34,6 +36,7 @@ const EditorArea drawnAreas[] = {
 };
 
 const juce::Point<float> nextButton { 449.0f, 281.0f };
+const juce::Point<float> presetNameButton { 360.0f, 281.0f };
 const juce::Point<float> previousButton { 270.0f, 281.0f };
 
 /** The buffer panel's LFO wave icon and sync switch, and the filter's type icon. */
@@ -126,6 +129,66 @@ int storedPreference (const juce::String& key)
             return value->getIntAttribute ("val", -1);
 
     return -1;
+}
+
+/** A host-side timer, like a DAW's meters: the longest gap between its ticks shows whether the
+    host's loop kept running. */
+class HostHeartbeat : private juce::Timer
+{
+public:
+    HostHeartbeat() { startTimer (10); }
+    ~HostHeartbeat() override { stopTimer(); }
+
+    double longestGapMilliseconds() const { return std::max (longest, now() - last); }
+
+private:
+    void timerCallback() override
+    {
+        longest = std::max (longest, now() - last);
+        last = now();
+    }
+
+    static double now() { return juce::Time::getMillisecondCounterHiRes(); }
+
+    double last = now(), longest = 0.0;
+};
+
+/** If the test is stuck in a modal loop, Escape and a click far away end it, so a regression fails
+    the test instead of hanging it. */
+class Watchdog
+{
+public:
+    Watchdog()
+        : thread ([this]
+                  {
+                      if (done.get_future().wait_for (std::chrono::seconds (6)) == std::future_status::timeout)
+                          HostedEditorWindow::pressEscapeAndClickAway();
+                  })
+    {
+    }
+
+    ~Watchdog()
+    {
+        done.set_value();
+        thread.join();
+    }
+
+private:
+    std::promise<void> done;
+    std::thread thread;
+};
+
+juce::AudioBuffer<float> sineBlockThrough (juce::AudioPluginInstance& plugin)
+{
+    juce::AudioBuffer<float> buffer (2, 512);
+
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < 512; ++n)
+            buffer.setSample (c, n, 0.5f * std::sin (0.03f * static_cast<float> (n)));
+
+    juce::MidiBuffer midi;
+    plugin.processBlock (buffer, midi);
+    return buffer;
 }
 
 class WindowsEditor : public ::testing::Test
@@ -321,4 +384,42 @@ TEST_F (WindowsEditor, UserPresetsLiveInAppDataOrbistanePresetsQuaventa)
         << "the preset in " << userPresetsFolder().getFullPathName() << " was not found; the plug-in shows " << presetName();
     EXPECT_EQ (text ("Buffer Size"), "321");
     EXPECT_EQ (text ("Filter Type"), "HPF");
+}
+
+// A Windows host may close the editor while the plug-in's menu is open (the user closes the window
+// or the project): the menu must neither stop the host's loop nor act on the editor once it is gone.
+TEST_F (WindowsEditor, PresetMenuKeepsTheHostRunningAndClosingTheEditorUnderItIsSafe)
+{
+    HostedPlugin reference (TestFolders::moduleBinary(), 48000.0, 512);
+    const auto stateBefore = hosted->readState();
+    const auto windowsWithoutEditor = HostedEditorWindow::countVisibleWindows();
+    auto window = std::make_unique<HostedEditorWindow> (hosted->instance());
+    ASSERT_NE (window->editor(), nullptr);
+    const auto windowsWithEditor = HostedEditorWindow::countVisibleWindows();
+
+    Watchdog watchdog;
+    HostHeartbeat heartbeat;
+    window->click (presetNameButton);
+    ASSERT_TRUE (HostedEditorWindow::waitFor ([&]
+                                              { return HostedEditorWindow::countVisibleWindows() > windowsWithEditor; }))
+        << "the preset menu did not open";
+    HostedEditorWindow::runMessages (300);
+    EXPECT_LT (heartbeat.longestGapMilliseconds(), 400.0) << "the host's loop stood still while the menu was open";
+
+    window.reset();
+    EXPECT_TRUE (HostedEditorWindow::waitFor ([&]
+                                              { return HostedEditorWindow::countVisibleWindows() == windowsWithoutEditor; }))
+        << "the menu outlived the editor";
+    HostedEditorWindow::runMessages (300);
+
+    const auto stateAfter = hosted->readState();
+    ASSERT_NE (stateAfter, nullptr);
+    EXPECT_TRUE (stateAfter->isEquivalentTo (stateBefore.get(), false)) << "the menu acted after the editor was gone";
+
+    const auto output = sineBlockThrough (hosted->instance());
+    const auto expected = sineBlockThrough (reference.instance());
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int n = 0; n < 512; ++n)
+            ASSERT_EQ (output.getSample (channel, n), expected.getSample (channel, n)) << "channel " << channel << ", sample " << n;
 }

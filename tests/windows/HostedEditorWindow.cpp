@@ -94,6 +94,45 @@ juce::Image HostedEditorWindow::capture()
     return ScreenCapture::capture (window, hostedEditor->getBounds());
 }
 
+int HostedEditorWindow::countVisibleWindows()
+{
+    struct Count
+    {
+        DWORD process;
+        int windows;
+    } count { GetCurrentProcessId(), 0 };
+
+    EnumWindows ([] (HWND window, LPARAM data) -> BOOL
+                 {
+                     auto& counted = *reinterpret_cast<Count*> (data);
+                     DWORD owner = 0;
+                     GetWindowThreadProcessId (window, &owner);
+
+                     if (owner == counted.process && IsWindowVisible (window))
+                         ++counted.windows;
+
+                     return TRUE;
+                 },
+                 reinterpret_cast<LPARAM> (&count));
+    return count.windows;
+}
+
+void HostedEditorWindow::pressEscapeAndClickAway()
+{
+    INPUT inputs[4] {};
+    inputs[0].type = INPUT_KEYBOARD;
+    inputs[0].ki.wVk = VK_ESCAPE;
+    inputs[1].type = INPUT_KEYBOARD;
+    inputs[1].ki.wVk = VK_ESCAPE;
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    inputs[2].type = INPUT_MOUSE;
+    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[3].type = INPUT_MOUSE;
+    inputs[3].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SetCursorPos (1800, 1000);
+    SendInput (4, inputs, sizeof (INPUT));
+}
+
 void HostedEditorWindow::runMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);

@@ -29,6 +29,12 @@ public:
     /** The screen point of a design point at the editor's current size. */
     juce::Point<int> toScreen (juce::Point<float> designPoint) const;
 
+    /** How many windows of this process are visible on the desktop: a menu that opens adds one. */
+    static int countVisibleWindows();
+
+    /** Presses and releases Escape, and the left button at a screen point far from any window. */
+    static void pressEscapeAndClickAway();
+
     /** Runs the message loop, so both the host and the plug-in handle their messages. */
     static void runMessages (int milliseconds);
 

@@ -1,0 +1,230 @@
+#include "../editor/QuaventaAudioProcessorEditor.h"
+#include "../presets/PresetOperations.h"
+#include "../processor/QuaventaAudioProcessor.h"
+#include "TestHome.h"
+#include <gtest/gtest.h>
+
+// The footer's menus and save dialog as a host runs them: shown without a modal loop, answered
+// later through the message loop, and possibly outliving the editor that opened them.
+namespace
+{
+void runMessages (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+
+bool waitFor (const std::function<bool()>& condition, int timeoutMilliseconds = 3000)
+{
+    for (auto waited = 0; waited < timeoutMilliseconds; waited += 10)
+    {
+        if (condition())
+            return true;
+
+        runMessages (10);
+    }
+
+    return condition();
+}
+
+/** The window of the open menu or dialog: both are modal components, which is how the user's
+    keys reach them. */
+juce::Component* openWindow() { return juce::Component::getCurrentlyModalComponent(); }
+
+/** The newest window on the desktop: an open sub-menu. */
+juce::Component* newestDesktopWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    return desktop.getNumComponents() > 0 ? desktop.getComponent (desktop.getNumComponents() - 1) : nullptr;
+}
+
+void press (juce::Component* window, int keyCode)
+{
+    ASSERT_NE (window, nullptr);
+    window->keyPressed (juce::KeyPress (keyCode));
+}
+
+/** An editor on the desktop, as a host shows it. */
+struct EditorScene
+{
+    EditorScene()
+    {
+        TestHome::makeEmpty (processor.presetsDirectory);
+        processor.setRandomSeed (7);
+        processor.setPlayConfigDetails (2, 2, 48000.0, 256);
+        processor.prepareToPlay (48000.0, 256);
+        open();
+    }
+
+    ~EditorScene()
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        editor.reset();
+        runMessages (50);
+    }
+
+    void open()
+    {
+        editor = std::make_unique<QuaventaAudioProcessorEditor> (processor);
+        editor->setTopLeftPosition (100, 100);
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+        realChooser = footer().chooseSaveFile;
+        footer().chooseSaveFile = [this] (FooterComponent::SaveFileCallback onChosen)
+        { pendingSave = std::move (onChosen); };
+    }
+
+    FooterComponent& footer() { return editor->getMainComponent().footerComponent; }
+
+    float plain (const char* id)
+    {
+        auto& parameter = *processor.apvts.getParameter (id);
+        return parameter.convertFrom0to1 (parameter.getValue());
+    }
+
+    juce::File userPreset (const juce::String& name) { return presets.getUserPresetFile (name); }
+
+    QuaventaAudioProcessor processor;
+    zant::PresetOperations presets { processor };
+    std::unique_ptr<QuaventaAudioProcessorEditor> editor;
+    FooterComponent::SaveFileCallback pendingSave;
+    std::function<void (FooterComponent::SaveFileCallback)> realChooser;
+};
+
+/** A block of a steady sine through a processor. */
+juce::AudioBuffer<float> sineBlockThrough (QuaventaAudioProcessor& processor)
+{
+    juce::AudioBuffer<float> buffer (2, 256);
+
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < 256; ++n)
+            buffer.setSample (c, n, 0.5f * std::sin (0.05f * static_cast<float> (n)));
+
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    return buffer;
+}
+} // namespace
+
+TEST (FooterAsync, MenusOpenWithoutBlockingAndApplyTheItemChosenInThem)
+{
+    EditorScene scene;
+    scene.presets.loadFactoryPreset (scene.processor.factoryPresets.indexOf ("BerlinDub"));
+    ASSERT_NE (scene.plain ("chain_order"), 0.0f);
+
+    // Configuration menu: SIGNAL PATH, then INITIALIZE.
+    scene.footer().showConfigMenu();
+    ASSERT_NE (openWindow(), nullptr) << "the menu is up once the call has returned";
+    press (openWindow(), juce::KeyPress::downKey);
+    press (openWindow(), juce::KeyPress::downKey);
+    press (openWindow(), juce::KeyPress::returnKey);
+    ASSERT_TRUE (waitFor ([&]
+                          { return scene.processor.getPresetName() == "Init"; }));
+    EXPECT_EQ (scene.plain ("chain_order"), 0.0f);
+
+    // Preset menu: the first factory preset, from the FACTORY sub-menu.
+    scene.footer().showPresetMenu();
+    ASSERT_NE (openWindow(), nullptr);
+    auto* menu = openWindow();
+    press (menu, juce::KeyPress::downKey);
+    press (menu, juce::KeyPress::downKey);
+    press (menu, juce::KeyPress::rightKey);
+    ASSERT_NE (newestDesktopWindow(), menu) << "the FACTORY sub-menu did not open";
+    press (newestDesktopWindow(), juce::KeyPress::returnKey);
+    ASSERT_TRUE (waitFor ([&]
+                          { return scene.processor.getPresetName() == scene.processor.factoryPresets.presetNames[0]; }))
+        << scene.processor.getPresetName();
+
+    // Preset menu: SAVE PRESET... asks for a file, and the answer, when it comes, saves there.
+    scene.footer().showPresetMenu();
+    press (openWindow(), juce::KeyPress::downKey);
+    press (openWindow(), juce::KeyPress::returnKey);
+    ASSERT_TRUE (waitFor ([&]
+                          { return scene.pendingSave != nullptr; }));
+    scene.pendingSave (scene.userPreset ("Later"));
+    EXPECT_TRUE (scene.userPreset ("Later").existsAsFile());
+    EXPECT_EQ (scene.processor.getPresetName(), "Later");
+}
+
+// Hosts destroy editors whenever the user closes a window, a project or switches tracks: a menu
+// or dialog still open then must come to nothing, whatever the user does with it afterwards.
+TEST (FooterAsync, ClosingTheEditorWhileAMenuOrTheSaveDialogIsOpenTakesNoAction)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (EditorScene&)> openAndChoose;
+        std::function<void (EditorScene&)> finish;
+    };
+
+    const auto chooseInOpenMenu = [] (EditorScene&)
+    {
+        if (auto* menu = openWindow())
+            menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    };
+
+    const Case cases[] = {
+        { "preset menu, SAVE PRESET... highlighted",
+          [] (EditorScene& scene)
+          {
+              scene.footer().chooseSaveFile = [&scene] (FooterComponent::SaveFileCallback onChosen)
+              { onChosen (scene.userPreset ("Orphan")); };
+              scene.footer().showPresetMenu();
+              press (openWindow(), juce::KeyPress::downKey);
+          },
+          chooseInOpenMenu },
+        { "configuration menu, INITIALIZE highlighted",
+          [] (EditorScene& scene)
+          {
+              scene.footer().showConfigMenu();
+              press (openWindow(), juce::KeyPress::downKey);
+              press (openWindow(), juce::KeyPress::downKey);
+          },
+          chooseInOpenMenu },
+        { "save dialog answered after the editor is gone",
+          [] (EditorScene& scene)
+          {
+              scene.footer().showSavePresetDialog();
+              ASSERT_NE (scene.pendingSave, nullptr);
+          },
+          [] (EditorScene& scene)
+          { scene.pendingSave (scene.userPreset ("Orphan")); } },
+        { "the real save dialog",
+          [] (EditorScene& scene)
+          {
+              scene.footer().chooseSaveFile = scene.realChooser;
+              scene.footer().showSavePresetDialog();
+
+              if (! juce::FileChooser::isPlatformDialogAvailable())
+                  ASSERT_NE (openWindow(), nullptr) << "JUCE's own dialog is up";
+          },
+          [] (EditorScene&) {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EditorScene scene;
+        scene.presets.loadFactoryPreset (scene.processor.factoryPresets.indexOf ("BerlinDub"));
+        const auto chainOrder = scene.plain ("chain_order");
+
+        QuaventaAudioProcessor twin;
+        twin.setRandomSeed (7);
+        twin.setPlayConfigDetails (2, 2, 48000.0, 256);
+        twin.prepareToPlay (48000.0, 256);
+        zant::PresetOperations (twin).loadFactoryPreset (twin.factoryPresets.indexOf ("BerlinDub"));
+
+        c.openAndChoose (scene);
+        scene.editor.reset();
+        c.finish (scene);
+        runMessages (300);
+
+        EXPECT_EQ (openWindow(), nullptr) << "the menu or dialog outlived its editor";
+        EXPECT_EQ (scene.processor.getPresetName(), "BerlinDub");
+        EXPECT_EQ (scene.plain ("chain_order"), chainOrder);
+        EXPECT_FALSE (scene.userPreset ("Orphan").exists());
+
+        const auto output = sineBlockThrough (scene.processor);
+        const auto expected = sineBlockThrough (twin);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int n = 0; n < 256; ++n)
+                ASSERT_EQ (output.getSample (channel, n), expected.getSample (channel, n)) << "channel " << channel << ", sample " << n;
+    }
+}

@@ -1,0 +1,209 @@
+#include "Vst3Host.h"
+#include "XDisplayInput.h"
+#include <future>
+#include <gtest/gtest.h>
+#include <thread>
+
+// The built VST3's editor inside a host's event loop, clicked through the X server as a user
+// would: the plug-in handles the click in a callback from the host's loop and must return to it.
+namespace
+{
+void runMessages (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+
+bool waitFor (const std::function<bool()>& condition, int timeoutMilliseconds = 3000)
+{
+    for (auto waited = 0; waited < timeoutMilliseconds; waited += 10)
+    {
+        if (condition())
+            return true;
+
+        runMessages (10);
+    }
+
+    return condition();
+}
+
+/** A host-side timer, like a DAW's meters: the longest gap between its ticks shows whether the
+    host's loop kept running. */
+class HostHeartbeat : private juce::Timer
+{
+public:
+    HostHeartbeat() { startTimer (10); }
+    ~HostHeartbeat() override { stopTimer(); }
+
+    void restart()
+    {
+        longest = 0.0;
+        last = now();
+    }
+
+    double longestGapMilliseconds() const { return juce::jmax (longest, now() - last); }
+
+private:
+    void timerCallback() override
+    {
+        const auto time = now();
+        longest = juce::jmax (longest, time - last);
+        last = time;
+    }
+
+    static double now() { return juce::Time::getMillisecondCounterHiRes(); }
+
+    double last = now(), longest = 0.0;
+};
+
+/** Where a stuck loop gets its release: if the test has not finished in time, Escape and a click
+    far from the editor close whatever the plug-in holds open, so a regression fails the test
+    instead of hanging it. */
+class Watchdog
+{
+public:
+    Watchdog()
+        : thread ([this]
+                  {
+                      if (done.get_future().wait_for (std::chrono::seconds (4)) == std::future_status::timeout)
+                      {
+                          XDisplayInput::pressEscape();
+                          XDisplayInput::click (farAway.x, farAway.y);
+                      }
+                  })
+    {
+    }
+
+    ~Watchdog()
+    {
+        done.set_value();
+        thread.join();
+    }
+
+    static constexpr juce::Point<int> farAway { 1800, 1000 };
+
+private:
+    std::promise<void> done;
+    std::thread thread;
+};
+
+/** The plug-in's editor as the host shows it, at a fixed place on the screen. */
+struct HostedEditor
+{
+    explicit HostedEditor (juce::AudioPluginInstance& plugin)
+        : editor (plugin.createEditorIfNeeded())
+    {
+        if (editor == nullptr)
+            return;
+
+        editor->setTopLeftPosition (300, 200);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        runMessages (600);
+    }
+
+    /** The screen point of a point of the 720 x 320 design. */
+    juce::Point<int> onScreen (juce::Point<float> designPoint) const
+    {
+        const auto scale = static_cast<float> (editor->getWidth()) / 720.0f;
+        return editor->getScreenPosition() + (designPoint * scale).roundToInt();
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+const juce::Point<float> presetName { 360.0f, 281.0f };
+const juce::Point<float> configButton { 503.0f, 281.0f };
+const juce::Point<float> nextButton { 449.0f, 281.0f };
+
+juce::AudioBuffer<float> sineBlockThrough (juce::AudioPluginInstance& plugin)
+{
+    juce::AudioBuffer<float> buffer (2, 512);
+
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < 512; ++n)
+            buffer.setSample (c, n, 0.5f * std::sin (0.03f * static_cast<float> (n)));
+
+    juce::MidiBuffer midi;
+    plugin.processBlock (buffer, midi);
+    return buffer;
+}
+} // namespace
+
+TEST (Vst3EditorLoop, TheHostsLoopKeepsRunningWhileAMenuIsOpen)
+{
+    struct Case
+    {
+        const char* what;
+        juce::Point<float> point;
+        bool opensAWindow;
+    };
+
+    const Case cases[] = { { "preset name", presetName, true }, { "configuration button", configButton, true }, { "next", nextButton, false } };
+
+    auto plugin = Vst3Host::load();
+    ASSERT_NE (plugin, nullptr);
+    HostedEditor hosted (*plugin);
+    ASSERT_NE (hosted.editor, nullptr);
+    const auto windowsBefore = XDisplayInput::countViewableWindows();
+    HostHeartbeat heartbeat;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Watchdog watchdog;
+        heartbeat.restart();
+        const auto point = hosted.onScreen (c.point);
+        ASSERT_TRUE (XDisplayInput::click (point.x, point.y));
+
+        if (c.opensAWindow)
+            EXPECT_TRUE (waitFor ([&]
+                                  { return XDisplayInput::countViewableWindows() > windowsBefore; }))
+                << "no menu opened";
+
+        runMessages (500);
+        EXPECT_LT (heartbeat.longestGapMilliseconds(), 400.0) << "the host's loop stood still";
+
+        // A click outside closes the menu, as it does for the user.
+        XDisplayInput::click (Watchdog::farAway.x, Watchdog::farAway.y);
+        EXPECT_TRUE (waitFor ([&]
+                              { return XDisplayInput::countViewableWindows() == windowsBefore; }));
+    }
+}
+
+TEST (Vst3EditorLoop, ClosingTheEditorWhileAMenuIsOpenLeavesThePluginWorking)
+{
+    for (const auto point : { presetName, configButton })
+    {
+        auto plugin = Vst3Host::load (44100.0, 512);
+        auto reference = Vst3Host::load (44100.0, 512);
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_NE (reference, nullptr);
+        juce::MemoryBlock stateBefore;
+        plugin->getStateInformation (stateBefore);
+
+        const auto windowsWithoutEditor = XDisplayInput::countViewableWindows();
+        auto hosted = std::make_unique<HostedEditor> (*plugin);
+        ASSERT_NE (hosted->editor, nullptr);
+        const auto windowsWithEditor = XDisplayInput::countViewableWindows();
+
+        Watchdog watchdog;
+        const auto screenPoint = hosted->onScreen (point);
+        ASSERT_TRUE (XDisplayInput::click (screenPoint.x, screenPoint.y));
+        ASSERT_TRUE (waitFor ([&]
+                              { return XDisplayInput::countViewableWindows() > windowsWithEditor; }));
+
+        hosted.reset();
+        EXPECT_TRUE (waitFor ([&]
+                              { return XDisplayInput::countViewableWindows() == windowsWithoutEditor; }))
+            << "the menu outlived the editor";
+        runMessages (300);
+
+        juce::MemoryBlock stateAfter;
+        plugin->getStateInformation (stateAfter);
+        EXPECT_EQ (stateAfter, stateBefore);
+
+        const auto output = sineBlockThrough (*plugin);
+        const auto expected = sineBlockThrough (*reference);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int n = 0; n < 512; ++n)
+                ASSERT_EQ (output.getSample (channel, n), expected.getSample (channel, n)) << "channel " << channel << ", sample " << n;
+    }
+}

@@ -1,0 +1,77 @@
+#include "XDisplayInput.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <memory>
+
+namespace
+{
+struct DisplayCloser
+{
+    void operator() (Display* display) const { XCloseDisplay (display); }
+};
+
+using DisplayConnection = std::unique_ptr<Display, DisplayCloser>;
+
+DisplayConnection openDisplay() { return DisplayConnection (XOpenDisplay (nullptr)); }
+} // namespace
+
+namespace XDisplayInput
+{
+bool click (int screenX, int screenY)
+{
+    const auto display = openDisplay();
+
+    if (display == nullptr)
+        return false;
+
+    XTestFakeMotionEvent (display.get(), -1, screenX, screenY, CurrentTime);
+    XTestFakeButtonEvent (display.get(), 1, True, CurrentTime);
+    XTestFakeButtonEvent (display.get(), 1, False, CurrentTime);
+    XSync (display.get(), False);
+    return true;
+}
+
+bool pressEscape()
+{
+    const auto display = openDisplay();
+
+    if (display == nullptr)
+        return false;
+
+    const auto escape = XKeysymToKeycode (display.get(), XK_Escape);
+    XTestFakeKeyEvent (display.get(), escape, True, CurrentTime);
+    XTestFakeKeyEvent (display.get(), escape, False, CurrentTime);
+    XSync (display.get(), False);
+    return true;
+}
+
+int countViewableWindows()
+{
+    const auto display = openDisplay();
+
+    if (display == nullptr)
+        return 0;
+
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int numChildren = 0;
+
+    if (XQueryTree (display.get(), DefaultRootWindow (display.get()), &root, &parent, &children, &numChildren) == 0)
+        return 0;
+
+    int viewable = 0;
+
+    for (unsigned int i = 0; i < numChildren; ++i)
+    {
+        XWindowAttributes attributes;
+
+        if (XGetWindowAttributes (display.get(), children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+            ++viewable;
+    }
+
+    XFree (children);
+    return viewable;
+}
+} // namespace XDisplayInput

@@ -1,0 +1,17 @@
+#pragma once
+
+/** The user's mouse and keyboard on the X display the tests run on, through the XTEST extension,
+    so that events reach whichever program owns the window under the pointer: a hosted plug-in's
+    editor gets them from the X server exactly as it would in a DAW. Kept free of JUCE's headers,
+    which clash with Xlib's. */
+namespace XDisplayInput
+{
+/** Moves the pointer to a screen point and clicks the left button there; false without a display. */
+bool click (int screenX, int screenY);
+
+/** Presses and releases the Escape key. */
+bool pressEscape();
+
+/** How many windows are mapped on the screen: a menu that opens adds one. */
+int countViewableWindows();
+} // namespace XDisplayInput
