@@ -2,12 +2,14 @@
 # Sets up the machine, builds the plug-in with its tests and tools, and runs every test: first the
 # release build, then the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer
 # (built with clang), together with bounded libFuzzer runs on everything a host or a user can hand
-# the plug-in as data. The Windows module is cross-built and tested under Wine as well.
+# the plug-in as data, and the concurrency tests under ThreadSanitizer. The Windows module is
+# cross-built and tested under Wine as well.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUAVENTA_BUILD_DIR:-$root/build}"
 sanitize="${QUAVENTA_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
+tsan="${QUAVENTA_TSAN_BUILD_DIR:-$root/build-tsan}"
 jobs="$(nproc)"
 
 bash "$root/scripts/setup.sh" windows
@@ -19,6 +21,10 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE
     -DQUAVENTA_BUILD_TESTS=ON -DQUAVENTA_SANITIZE=ON -DQUAVENTA_BUILD_FUZZERS=ON
 cmake --build "$sanitize" --parallel "$jobs"
 
+CC=clang CXX=clang++ cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DQUAVENTA_BUILD_TESTS=ON -DQUAVENTA_SANITIZE_THREAD=ON
+cmake --build "$tsan" --parallel "$jobs"
+
 # The editor tests need a display; a virtual one serves on headless machines.
 run_tests() {
     xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$1" --output-on-failure --parallel "$jobs"
@@ -28,5 +34,6 @@ status=0
 # Windows: cross-built into build-windows/, run under Wine and compared with the Linux module.
 QUAVENTA_BUILD_DIR="$build" bash "$root/scripts/test-windows.sh" || status=1
 run_tests "$sanitize" || status=1
+run_tests "$tsan" || status=1
 run_tests "$build" || status=1
 exit "$status"

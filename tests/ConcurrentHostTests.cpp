@@ -1,5 +1,6 @@
 #include "../presets/PresetOperations.h"
 #include "../processor/QuaventaAudioProcessor.h"
+#include "GuiTestSupport.h"
 #include "TestHome.h"
 #include "Vst3Host.h"
 #include <atomic>
@@ -15,7 +16,7 @@ namespace
 constexpr int blockSize = 256;
 constexpr double sampleRate = 48000.0;
 
-void runMessages (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+using guitest::runMessages;
 
 /** A block of seeded noise, with a controller-85 event in every sixteenth. */
 struct BlockSource

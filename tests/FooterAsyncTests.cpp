@@ -2,26 +2,15 @@
 #include "../presets/PresetOperations.h"
 #include "../processor/QuaventaAudioProcessor.h"
 #include "TestHome.h"
+#include "GuiTestSupport.h"
 #include <gtest/gtest.h>
 
 // The footer's menus and save dialog as a host runs them: shown without a modal loop, answered
 // later through the message loop, and possibly outliving the editor that opened them.
 namespace
 {
-void runMessages (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
-
-bool waitFor (const std::function<bool()>& condition, int timeoutMilliseconds = 3000)
-{
-    for (auto waited = 0; waited < timeoutMilliseconds; waited += 10)
-    {
-        if (condition())
-            return true;
-
-        runMessages (10);
-    }
-
-    return condition();
-}
+using guitest::runMessages;
+using guitest::waitFor;
 
 /** The window of the open menu or dialog: both are modal components, which is how the user's
     keys reach them. */
@@ -63,7 +52,7 @@ struct EditorScene
     {
         editor = std::make_unique<QuaventaAudioProcessorEditor> (processor);
         editor->setTopLeftPosition (100, 100);
-        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->addToDesktop (0);
         editor->setVisible (true);
         realChooser = footer().chooseSaveFile;
         footer().chooseSaveFile = [this] (FooterComponent::SaveFileCallback onChosen)

@@ -1,10 +1,12 @@
 #include "TestHome.h"
+#include "XDisplayInput.h"
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
 int main (int argc, char** argv)
 {
     const auto home = TestHome::create();
+    XDisplayInput::setUpLikeAHost();
 
     ::testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;

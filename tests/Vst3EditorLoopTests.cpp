@@ -1,6 +1,7 @@
 #include "Vst3Host.h"
 #include "XDisplayInput.h"
 #include <future>
+#include "GuiTestSupport.h"
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -8,20 +9,8 @@
 // would: the plug-in handles the click in a callback from the host's loop and must return to it.
 namespace
 {
-void runMessages (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
-
-bool waitFor (const std::function<bool()>& condition, int timeoutMilliseconds = 3000)
-{
-    for (auto waited = 0; waited < timeoutMilliseconds; waited += 10)
-    {
-        if (condition())
-            return true;
-
-        runMessages (10);
-    }
-
-    return condition();
-}
+using guitest::runMessages;
+using guitest::waitFor;
 
 /** A host-side timer, like a DAW's meters: the longest gap between its ticks shows whether the
     host's loop kept running. */

@@ -1,4 +1,4 @@
-#include "../processor/ParameterTable.h"
+#include "../processor/QuaventaAudioProcessor.h"
 #include "Vst3Host.h"
 #include <gtest/gtest.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
@@ -21,8 +21,10 @@ struct Setting
 };
 
 /** Every stage audible with long memories and deterministic waves, so that any state lost or
-    kept by mistake shows in the output. */
-const Setting busySettings[] = { { bufferSize, 35.0f }, { bufferRepeats, 3.0f }, { bufferSpeedRatio, -0.7f }, { bufferSizeMod, 40.0f }, { lfo1Wave, 1.0f }, { lfo1Rate, 3.0f }, { filterType, 3.0f }, { filterCutoff, 1800.0f }, { filterResonance, 70.0f }, { filterCutoffMod, 60.0f }, { lfo2Wave, 0.0f }, { lfo2Rate, 0.7f }, { delayTime, 120.0f }, { delayFeed, 70.0f }, { delayMix, 50.0f }, { delayTimeMod, 20.0f }, { lfo3Wave, 2.0f }, { dryWet, 85.0f }, { chainOrder, 4.0f } };
+    kept by mistake shows in the output. The smoothed values (delay time, delay mix, amp, dry/wet)
+    stay at their defaults: preparation sets each to its last target, which in a fresh instance is
+    the default, so only then does a re-prepared instance start exactly as a fresh one. */
+const Setting busySettings[] = { { bufferSize, 35.0f }, { bufferRepeats, 3.0f }, { bufferSpeedRatio, -0.7f }, { bufferSizeMod, 40.0f }, { lfo1Wave, 1.0f }, { lfo1Rate, 3.0f }, { filterType, 3.0f }, { filterCutoff, 1800.0f }, { filterResonance, 70.0f }, { filterCutoffMod, 60.0f }, { lfo2Wave, 0.0f }, { lfo2Rate, 0.7f }, { delayFeed, 70.0f }, { delayTimeMod, 20.0f }, { lfo3Wave, 2.0f }, { chainOrder, 4.0f } };
 
 /** Tones and seeded noise bursts, different on the two channels. */
 Signal testSignal (double sampleRate, int length)
@@ -49,14 +51,12 @@ std::unique_ptr<juce::AudioPluginInstance> loadBusy (double sampleRate)
     if (plugin == nullptr)
         return nullptr;
 
+    // Hosted parameters take normalised values only; the plug-in's own parameters convert.
+    static QuaventaAudioProcessor converter;
+
     for (const auto& s : busySettings)
-    {
-        auto* parameter = plugin->getParameters()[s.index];
-        const auto& declared = parameterTable[static_cast<size_t> (s.index)];
-        // Hosted parameters take normalised values only.
-        const auto normalised = juce::NormalisableRange<float> (declared.start, declared.end, declared.step, declared.skew).convertTo0to1 (s.plain);
-        parameter->setValueNotifyingHost (normalised);
-    }
+        plugin->getParameters()[s.index]->setValueNotifyingHost (
+            converter.apvts.getParameter (parameterTable[static_cast<size_t> (s.index)].id)->convertTo0to1 (s.plain));
 
     plugin->setPlayConfigDetails (2, 2, sampleRate, 512);
     plugin->prepareToPlay (sampleRate, 512);

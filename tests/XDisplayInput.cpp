@@ -15,10 +15,18 @@ struct DisplayCloser
 using DisplayConnection = std::unique_ptr<Display, DisplayCloser>;
 
 DisplayConnection openDisplay() { return DisplayConnection (XOpenDisplay (nullptr)); }
+
+int reportProtocolError (Display*, XErrorEvent*) { return 0; }
 } // namespace
 
 namespace XDisplayInput
 {
+void setUpLikeAHost()
+{
+    XInitThreads();
+    XSetErrorHandler (reportProtocolError);
+}
+
 bool click (int screenX, int screenY)
 {
     const auto display = openDisplay();

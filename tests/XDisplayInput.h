@@ -6,6 +6,11 @@
     which clash with Xlib's. */
 namespace XDisplayInput
 {
+/** Sets Xlib up as a host does before it opens any window: threads enabled, and protocol errors
+    (such as asking for a window manager's property where no window manager runs, as on a virtual
+    display) reported instead of ending the process. JUCE does this itself only in its own apps. */
+void setUpLikeAHost();
+
 /** Moves the pointer to a screen point and clicks the left button there; false without a display. */
 bool click (int screenX, int screenY);
 

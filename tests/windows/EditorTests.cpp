@@ -416,6 +416,12 @@ TEST_F (WindowsEditor, PresetMenuKeepsTheHostRunningAndClosingTheEditorUnderItIs
     ASSERT_NE (stateAfter, nullptr);
     EXPECT_TRUE (stateAfter->isEquivalentTo (stateBefore.get(), false)) << "the menu acted after the editor was gone";
 
+    for (auto* plugin : { &hosted->instance(), &reference.instance() })
+    {
+        plugin->setPlayConfigDetails (2, 2, 48000.0, 512);
+        plugin->prepareToPlay (48000.0, 512);
+    }
+
     const auto output = sineBlockThrough (hosted->instance());
     const auto expected = sineBlockThrough (reference.instance());
 
