@@ -1,5 +1,7 @@
 #include "Vst3Host.h"
 #include "XDisplayInput.h"
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include "GuiTestSupport.h"
 #include <gtest/gtest.h>
@@ -41,20 +43,29 @@ private:
     double last = now(), longest = 0.0;
 };
 
-/** Where a stuck loop gets its release: if the test has not finished in time, Escape and a click
-    far from the editor close whatever the plug-in holds open, so a regression fails the test
-    instead of hanging it. */
+/** Ends a test whose host loop stands still, so that a regression fails instead of hanging: after a
+    while it presses Escape and clicks the button again, which closes a menu whose loop still reads
+    the display, and if even that does not return the loop (a modal loop inside the plug-in reads
+    none of the host's events), it reports the freeze and ends the process. */
 class Watchdog
 {
 public:
-    Watchdog()
-        : thread ([this]
+    explicit Watchdog (juce::Point<int> buttonOnScreen)
+        : thread ([this, buttonOnScreen]
                   {
-                      if (done.get_future().wait_for (std::chrono::seconds (4)) == std::future_status::timeout)
-                      {
-                          XDisplayInput::pressEscape();
-                          XDisplayInput::click (farAway.x, farAway.y);
-                      }
+                      auto finished = done.get_future();
+
+                      if (finished.wait_for (std::chrono::seconds (4)) == std::future_status::ready)
+                          return;
+
+                      XDisplayInput::pressEscape();
+                      XDisplayInput::click (buttonOnScreen.x, buttonOnScreen.y);
+
+                      if (finished.wait_for (std::chrono::seconds (4)) == std::future_status::ready)
+                          return;
+
+                      std::fprintf (stderr, "The host's event loop stood still for 8 s after a click in the plug-in's editor\n");
+                      std::_Exit (1);
                   })
     {
     }
@@ -64,8 +75,6 @@ public:
         done.set_value();
         thread.join();
     }
-
-    static constexpr juce::Point<int> farAway { 1800, 1000 };
 
 private:
     std::promise<void> done;
@@ -136,9 +145,9 @@ TEST (Vst3EditorLoop, TheHostsLoopKeepsRunningWhileAMenuIsOpen)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        Watchdog watchdog;
-        heartbeat.restart();
         const auto point = hosted.onScreen (c.point);
+        Watchdog watchdog (point);
+        heartbeat.restart();
         ASSERT_TRUE (XDisplayInput::click (point.x, point.y));
 
         if (c.opensAWindow)
@@ -149,8 +158,10 @@ TEST (Vst3EditorLoop, TheHostsLoopKeepsRunningWhileAMenuIsOpen)
         runMessages (500);
         EXPECT_LT (heartbeat.longestGapMilliseconds(), 400.0) << "the host's loop stood still";
 
-        // A click outside closes the menu, as it does for the user.
-        XDisplayInput::click (Watchdog::farAway.x, Watchdog::farAway.y);
+        // A second click on the button closes the menu, as it does for the user.
+        if (c.opensAWindow)
+            XDisplayInput::click (point.x, point.y);
+
         EXPECT_TRUE (waitFor ([&]
                               { return XDisplayInput::countViewableWindows() == windowsBefore; }));
     }
@@ -172,8 +183,8 @@ TEST (Vst3EditorLoop, ClosingTheEditorWhileAMenuIsOpenLeavesThePluginWorking)
         ASSERT_NE (hosted->editor, nullptr);
         const auto windowsWithEditor = XDisplayInput::countViewableWindows();
 
-        Watchdog watchdog;
         const auto screenPoint = hosted->onScreen (point);
+        Watchdog watchdog (screenPoint);
         ASSERT_TRUE (XDisplayInput::click (screenPoint.x, screenPoint.y));
         ASSERT_TRUE (waitFor ([&]
                               { return XDisplayInput::countViewableWindows() > windowsWithEditor; }));
