@@ -1,6 +1,7 @@
 #include "../presets/PresetOperations.h"
 #include "../processor/QuaventaAudioProcessor.h"
 #include "GuiTestSupport.h"
+#include "ParameterAccess.h"
 #include "TestHome.h"
 #include "Vst3Host.h"
 #include <atomic>
@@ -202,8 +203,7 @@ TEST (ConcurrentHost, InProcessUserAndHostActionsDuringAudioAndAutomation)
     restored.setStateInformation (hostState.getData(), static_cast<int> (hostState.getSize()));
     EXPECT_EQ (restored.getPresetName(), processor.getPresetName());
 
-    for (int i = 0; i < quaventa::numParameters; ++i)
-        EXPECT_EQ (restored.getParameters()[i]->getValue(), processor.getParameters()[i]->getValue()) << quaventa::parameterTable[static_cast<size_t> (i)].id;
+    EXPECT_EQ (ParameterAccess::allPlainValues (restored), ParameterAccess::allPlainValues (processor));
 }
 
 TEST (ConcurrentHost, Vst3ModuleHostCallsAndEditorDuringAudioAndAutomation)
