@@ -202,11 +202,12 @@ void FooterComponent::showConfigMenu()
 
 void FooterComponent::showSavePresetDialog()
 {
-    chooseSaveFile ([footer = juce::Component::SafePointer<FooterComponent> (this)] (const juce::File& chosen)
-                    {
-                        if (footer != nullptr)
-                            footer->saveToChosenFile (chosen);
-                    });
+    auto saveUnlessClosed = [footer = juce::Component::SafePointer<FooterComponent> (this)] (const juce::File& chosen)
+    {
+        if (footer != nullptr)
+            footer->saveToChosenFile (chosen);
+    };
+    chooseSaveFile (std::move (saveUnlessClosed));
 }
 
 void FooterComponent::saveToChosenFile (const juce::File& chosen)

@@ -147,8 +147,7 @@ TEST (ConcurrentHost, InProcessUserAndHostActionsDuringAudioAndAutomation)
                           if (processor.isSuspended())
                               buffer.clear();
                           else
-                              processor.processBlock (buffer, midi);
-                      },
+                              processor.processBlock (buffer, midi); },
                       automatable (processor));
 
     const std::function<void()> actions[] = {

@@ -1,8 +1,8 @@
 #include "../editor/QuaventaAudioProcessorEditor.h"
 #include "../presets/PresetOperations.h"
 #include "../processor/QuaventaAudioProcessor.h"
-#include "TestHome.h"
 #include "GuiTestSupport.h"
+#include "TestHome.h"
 #include <gtest/gtest.h>
 
 // The footer's menus and save dialog as a host runs them: shown without a modal loop, answered

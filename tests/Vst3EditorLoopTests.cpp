@@ -1,9 +1,9 @@
+#include "GuiTestSupport.h"
 #include "Vst3Host.h"
 #include "XDisplayInput.h"
 #include <cstdio>
 #include <cstdlib>
 #include <future>
-#include "GuiTestSupport.h"
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -65,8 +65,7 @@ public:
                           return;
 
                       std::fprintf (stderr, "The host's event loop stood still for 8 s after a click in the plug-in's editor\n");
-                      std::_Exit (1);
-                  })
+                      std::_Exit (1); })
     {
     }
 

@@ -162,8 +162,7 @@ public:
         : thread ([this]
                   {
                       if (done.get_future().wait_for (std::chrono::seconds (6)) == std::future_status::timeout)
-                          HostedEditorWindow::pressEscapeAndClickAway();
-                  })
+                          HostedEditorWindow::pressEscapeAndClickAway(); })
     {
     }
 

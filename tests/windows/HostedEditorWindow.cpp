@@ -111,8 +111,7 @@ int HostedEditorWindow::countVisibleWindows()
                      if (owner == counted.process && IsWindowVisible (window))
                          ++counted.windows;
 
-                     return TRUE;
-                 },
+                     return TRUE; },
                  reinterpret_cast<LPARAM> (&count));
     return count.windows;
 }

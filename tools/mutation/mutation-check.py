@@ -50,20 +50,32 @@ def run(command, timeout):
     return subprocess.run(command, cwd=ROOT, capture_output=True, text=True, timeout=timeout)
 
 
+# The suites a fault is run against, in turn, until one fails.
+TEST_PROGRAMS = ["quaventa_tests", "quaventa_concurrency_tests", "quaventa_host_loop_tests"]
+
+
 def build(build_dir, lock):
-    command = ["cmake", "--build", build_dir, "--target", "quaventa_tests"]
+    command = ["cmake", "--build", build_dir, "--target"] + TEST_PROGRAMS
     return run((["flock", lock] if lock else []) + command, 3600)
 
 
-def run_suite(build_dir):
-    test_binary = str(pathlib.Path(build_dir) / "tests" / "quaventa_tests")
+def run_program(build_dir, program):
+    test_binary = str(pathlib.Path(build_dir) / "tests" / program)
     command = ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", test_binary, "--gtest_fail_fast", "--gtest_brief=1"]
     try:
         result = run(command, 1800)
     except subprocess.TimeoutExpired:
-        return False, "suite timed out"
+        return True, f"{program} timed out"
     failed = re.findall(r"\[  FAILED  \] (\S+)", result.stdout)
-    return result.returncode != 0, (failed[0] if failed else f"exit status {result.returncode}")
+    return result.returncode != 0, (failed[0] if failed else f"{program}: exit status {result.returncode}")
+
+
+def run_suite(build_dir):
+    for program in TEST_PROGRAMS:
+        caught, detail = run_program(build_dir, program)
+        if caught:
+            return True, detail
+    return False, "every suite passed"
 
 
 def main():
