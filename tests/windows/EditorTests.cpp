@@ -397,12 +397,15 @@ TEST_F (WindowsEditor, PresetMenuKeepsTheHostRunningAndClosingTheEditorUnderItIs
     const auto windowsWithEditor = HostedEditorWindow::countVisibleWindows();
 
     Watchdog watchdog;
-    HostHeartbeat heartbeat;
     window->click (presetNameButton);
     ASSERT_TRUE (HostedEditorWindow::waitFor ([&]
                                               { return HostedEditorWindow::countVisibleWindows() > windowsWithEditor; }))
         << "the preset menu did not open";
-    HostedEditorWindow::runMessages (300);
+
+    // Measured once the menu is up: under Wine, building the first menu window (and its shadows)
+    // alone takes seconds. A modal menu would not have let the click return at all.
+    HostHeartbeat heartbeat;
+    HostedEditorWindow::runMessages (500);
     EXPECT_LT (heartbeat.longestGapMilliseconds(), 400.0) << "the host's loop stood still while the menu was open";
 
     window.reset();
