@@ -206,3 +206,75 @@ TEST (Vst3EditorLoop, ClosingTheEditorWhileAMenuIsOpenLeavesThePluginWorking)
                 ASSERT_EQ (output.getSample (channel, n), expected.getSample (channel, n)) << "channel " << channel << ", sample " << n;
     }
 }
+
+// JUCE's VST3 wrapper outputs silence for a block that finds the plug-in suspended: saving a
+// preset through the editor's dialog during playback must not drop the audio out.
+TEST (Vst3EditorLoop, SavingPresetsThroughTheEditorDuringPlaybackSilencesNoBlock)
+{
+    auto plugin = Vst3Host::load (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    plugin->setPlayConfigDetails (2, 2, 48000.0, 512);
+    plugin->prepareToPlay (48000.0, 512);
+    HostedEditor hosted (*plugin);
+    ASSERT_NE (hosted.editor, nullptr);
+    const auto presetsFolder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Orbistane/Presets/Quaventa");
+
+    std::atomic<bool> playing { true };
+    std::atomic<int> blocks { 0 }, silentBlocks { 0 };
+    std::thread audio ([&]
+                       {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+
+        while (playing)
+        {
+            for (int n = 0; n < 512; ++n, phase += 0.05)
+                for (int c = 0; c < 2; ++c)
+                    buffer.setSample (c, n, 0.5f * static_cast<float> (std::sin (phase)));
+
+            plugin->processBlock (buffer, midi);
+
+            if (buffer.getMagnitude (0, 512) == 0.0f)
+                ++silentBlocks;
+
+            ++blocks;
+        } });
+
+    for (const auto* name : { "alpha", "bravo", "charlie" })
+    {
+        SCOPED_TRACE (name);
+        const auto windows = XDisplayInput::countViewableWindows();
+        const auto button = hosted.onScreen (presetName);
+        Watchdog watchdog (button);
+        XDisplayInput::click (button.x, button.y);
+        ASSERT_TRUE (waitFor ([&]
+                              { return XDisplayInput::countViewableWindows() > windows; }))
+            << "no menu opened";
+
+        // "SAVE PRESET..." is the menu's first item.
+        int x = 0, y = 0, width = 0, height = 0;
+        ASSERT_TRUE (XDisplayInput::newestWindowBounds (x, y, width, height));
+        // As a user's mouse does, it rests on the item before it clicks.
+        XDisplayInput::moveTo (x + width / 2, y + 12);
+        runMessages (300);
+        XDisplayInput::click (x + width / 2, y + 12);
+        runMessages (800);
+
+        ASSERT_TRUE (XDisplayInput::newestWindowBounds (x, y, width, height));
+        // The dialog's file name box runs along its foot, above the buttons.
+        XDisplayInput::click (x + width / 2, y + height - 64);
+        runMessages (300);
+        XDisplayInput::typeLine (name);
+        EXPECT_TRUE (waitFor ([&]
+                              { return presetsFolder.getChildFile (juce::String (name) + ".qvcp").existsAsFile(); }))
+            << "not saved in " << presetsFolder.getFullPathName();
+        EXPECT_TRUE (waitFor ([&]
+                              { return XDisplayInput::countViewableWindows() == windows; }));
+    }
+
+    playing = false;
+    audio.join();
+    EXPECT_GT (blocks.load(), 100);
+    EXPECT_EQ (silentBlocks.load(), 0);
+}

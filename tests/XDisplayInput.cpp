@@ -41,6 +41,18 @@ bool click (int screenX, int screenY)
     return true;
 }
 
+bool moveTo (int screenX, int screenY)
+{
+    const auto display = openDisplay();
+
+    if (display == nullptr)
+        return false;
+
+    XTestFakeMotionEvent (display.get(), -1, screenX, screenY, CurrentTime);
+    XSync (display.get(), False);
+    return true;
+}
+
 bool pressEscape()
 {
     const auto display = openDisplay();
@@ -53,6 +65,63 @@ bool pressEscape()
     XTestFakeKeyEvent (display.get(), escape, False, CurrentTime);
     XSync (display.get(), False);
     return true;
+}
+
+bool typeLine (const char* text)
+{
+    const auto display = openDisplay();
+
+    if (display == nullptr)
+        return false;
+
+    const auto press = [&display] (KeySym symbol)
+    {
+        const auto code = XKeysymToKeycode (display.get(), symbol);
+        XTestFakeKeyEvent (display.get(), code, True, CurrentTime);
+        XTestFakeKeyEvent (display.get(), code, False, CurrentTime);
+    };
+
+    for (auto* c = text; *c != 0; ++c)
+        press (static_cast<KeySym> (*c)); // Latin-1 key symbols are the characters themselves
+
+    press (XK_Return);
+    XSync (display.get(), False);
+    return true;
+}
+
+bool newestWindowBounds (int& x, int& y, int& width, int& height)
+{
+    const auto display = openDisplay();
+
+    if (display == nullptr)
+        return false;
+
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int numChildren = 0;
+
+    if (XQueryTree (display.get(), DefaultRootWindow (display.get()), &root, &parent, &children, &numChildren) == 0)
+        return false;
+
+    // The query lists windows from the bottom of the stack; a new window opens on top.
+    auto found = false;
+
+    for (auto i = numChildren; i > 0 && ! found; --i)
+    {
+        XWindowAttributes attributes;
+
+        if (XGetWindowAttributes (display.get(), children[i - 1], &attributes) != 0 && attributes.map_state == IsViewable)
+        {
+            x = attributes.x;
+            y = attributes.y;
+            width = attributes.width;
+            height = attributes.height;
+            found = true;
+        }
+    }
+
+    XFree (children);
+    return found;
 }
 
 int countViewableWindows()

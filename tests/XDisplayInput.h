@@ -14,8 +14,17 @@ void setUpLikeAHost();
 /** Moves the pointer to a screen point and clicks the left button there; false without a display. */
 bool click (int screenX, int screenY);
 
+/** Moves the pointer to a screen point without pressing. */
+bool moveTo (int screenX, int screenY);
+
 /** Presses and releases the Escape key. */
 bool pressEscape();
+
+/** Types lower-case letters and digits, then presses Return. */
+bool typeLine (const char* text);
+
+/** The screen bounds of the window mapped last among the top-level windows; false if none. */
+bool newestWindowBounds (int& x, int& y, int& width, int& height);
 
 /** How many windows are mapped on the screen: a menu that opens adds one. */
 int countViewableWindows();
