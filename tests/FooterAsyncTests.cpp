@@ -2,6 +2,7 @@
 #include "../presets/PresetOperations.h"
 #include "../processor/QuaventaAudioProcessor.h"
 #include "GuiTestSupport.h"
+#include "SineBlock.h"
 #include "TestHome.h"
 #include <gtest/gtest.h>
 
@@ -76,19 +77,6 @@ struct EditorScene
     std::function<void (FooterComponent::SaveFileCallback)> realChooser;
 };
 
-/** A block of a steady sine through a processor. */
-juce::AudioBuffer<float> sineBlockThrough (QuaventaAudioProcessor& processor)
-{
-    juce::AudioBuffer<float> buffer (2, 256);
-
-    for (int c = 0; c < 2; ++c)
-        for (int n = 0; n < 256; ++n)
-            buffer.setSample (c, n, 0.5f * std::sin (0.05f * static_cast<float> (n)));
-
-    juce::MidiBuffer midi;
-    processor.processBlock (buffer, midi);
-    return buffer;
-}
 } // namespace
 
 TEST (FooterAsync, MenusOpenWithoutBlockingAndApplyTheItemChosenInThem)
@@ -209,8 +197,8 @@ TEST (FooterAsync, ClosingTheEditorWhileAMenuOrTheSaveDialogIsOpenTakesNoAction)
         EXPECT_EQ (scene.plain ("chain_order"), chainOrder);
         EXPECT_FALSE (scene.userPreset ("Orphan").exists());
 
-        const auto output = sineBlockThrough (scene.processor);
-        const auto expected = sineBlockThrough (twin);
+        const auto output = sineBlockThrough (scene.processor, 256);
+        const auto expected = sineBlockThrough (twin, 256);
 
         for (int channel = 0; channel < 2; ++channel)
             for (int n = 0; n < 256; ++n)

@@ -1,4 +1,6 @@
 #include "GuiTestSupport.h"
+#include "HostHeartbeat.h"
+#include "SineBlock.h"
 #include "Vst3Host.h"
 #include "XDisplayInput.h"
 #include <cstdio>
@@ -13,35 +15,6 @@ namespace
 {
 using guitest::runMessages;
 using guitest::waitFor;
-
-/** A host-side timer, like a DAW's meters: the longest gap between its ticks shows whether the
-    host's loop kept running. */
-class HostHeartbeat : private juce::Timer
-{
-public:
-    HostHeartbeat() { startTimer (10); }
-    ~HostHeartbeat() override { stopTimer(); }
-
-    void restart()
-    {
-        longest = 0.0;
-        last = now();
-    }
-
-    double longestGapMilliseconds() const { return juce::jmax (longest, now() - last); }
-
-private:
-    void timerCallback() override
-    {
-        const auto time = now();
-        longest = juce::jmax (longest, time - last);
-        last = time;
-    }
-
-    static double now() { return juce::Time::getMillisecondCounterHiRes(); }
-
-    double last = now(), longest = 0.0;
-};
 
 /** Ends a test whose host loop stands still, so that a regression fails instead of hanging: after a
     while it presses Escape and clicks the button again, which closes a menu whose loop still reads
@@ -109,18 +82,6 @@ const juce::Point<float> presetName { 360.0f, 281.0f };
 const juce::Point<float> configButton { 503.0f, 281.0f };
 const juce::Point<float> nextButton { 449.0f, 281.0f };
 
-juce::AudioBuffer<float> sineBlockThrough (juce::AudioPluginInstance& plugin)
-{
-    juce::AudioBuffer<float> buffer (2, 512);
-
-    for (int c = 0; c < 2; ++c)
-        for (int n = 0; n < 512; ++n)
-            buffer.setSample (c, n, 0.5f * std::sin (0.03f * static_cast<float> (n)));
-
-    juce::MidiBuffer midi;
-    plugin.processBlock (buffer, midi);
-    return buffer;
-}
 } // namespace
 
 TEST (Vst3EditorLoop, TheHostsLoopKeepsRunningWhileAMenuIsOpen)
@@ -198,8 +159,8 @@ TEST (Vst3EditorLoop, ClosingTheEditorWhileAMenuIsOpenLeavesThePluginWorking)
         plugin->getStateInformation (stateAfter);
         EXPECT_EQ (stateAfter, stateBefore);
 
-        const auto output = sineBlockThrough (*plugin);
-        const auto expected = sineBlockThrough (*reference);
+        const auto output = sineBlockThrough (*plugin, 512);
+        const auto expected = sineBlockThrough (*reference, 512);
 
         for (int channel = 0; channel < 2; ++channel)
             for (int n = 0; n < 512; ++n)

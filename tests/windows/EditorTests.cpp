@@ -1,3 +1,5 @@
+#include "../HostHeartbeat.h"
+#include "../SineBlock.h"
 #include "HostedEditorWindow.h"
 #include "HostedPlugin.h"
 #include "PngFile.h"
@@ -131,28 +133,6 @@ int storedPreference (const juce::String& key)
     return -1;
 }
 
-/** A host-side timer, like a DAW's meters: the longest gap between its ticks shows whether the
-    host's loop kept running. */
-class HostHeartbeat : private juce::Timer
-{
-public:
-    HostHeartbeat() { startTimer (10); }
-    ~HostHeartbeat() override { stopTimer(); }
-
-    double longestGapMilliseconds() const { return std::max (longest, now() - last); }
-
-private:
-    void timerCallback() override
-    {
-        longest = std::max (longest, now() - last);
-        last = now();
-    }
-
-    static double now() { return juce::Time::getMillisecondCounterHiRes(); }
-
-    double last = now(), longest = 0.0;
-};
-
 /** If the test is stuck in a modal loop, Escape and a click far away end it, so a regression fails
     the test instead of hanging it. */
 class Watchdog
@@ -176,19 +156,6 @@ private:
     std::promise<void> done;
     std::thread thread;
 };
-
-juce::AudioBuffer<float> sineBlockThrough (juce::AudioPluginInstance& plugin)
-{
-    juce::AudioBuffer<float> buffer (2, 512);
-
-    for (int c = 0; c < 2; ++c)
-        for (int n = 0; n < 512; ++n)
-            buffer.setSample (c, n, 0.5f * std::sin (0.03f * static_cast<float> (n)));
-
-    juce::MidiBuffer midi;
-    plugin.processBlock (buffer, midi);
-    return buffer;
-}
 
 class WindowsEditor : public ::testing::Test
 {
@@ -424,8 +391,8 @@ TEST_F (WindowsEditor, PresetMenuKeepsTheHostRunningAndClosingTheEditorUnderItIs
         plugin->prepareToPlay (48000.0, 512);
     }
 
-    const auto output = sineBlockThrough (hosted->instance());
-    const auto expected = sineBlockThrough (reference.instance());
+    const auto output = sineBlockThrough (hosted->instance(), 512);
+    const auto expected = sineBlockThrough (reference.instance(), 512);
 
     for (int channel = 0; channel < 2; ++channel)
         for (int n = 0; n < 512; ++n)
