@@ -2,10 +2,9 @@
 #include "HostHeartbeat.h"
 #include "SineBlock.h"
 #include "Vst3Host.h"
+#include "Watchdog.h"
 #include "XDisplayInput.h"
-#include <cstdio>
-#include <cstdlib>
-#include <future>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -16,42 +15,15 @@ namespace
 using guitest::runMessages;
 using guitest::waitFor;
 
-/** Ends a test whose host loop stands still, so that a regression fails instead of hanging: after a
-    while it presses Escape and clicks the button again, which closes a menu whose loop still reads
-    the display, and if even that does not return the loop (a modal loop inside the plug-in reads
-    none of the host's events), it reports the freeze and ends the process. */
-class Watchdog
+/** What closes a menu opened from a button: Escape, and a second click on the button. */
+std::function<void()> releaseAt (juce::Point<int> button)
 {
-public:
-    explicit Watchdog (juce::Point<int> buttonOnScreen)
-        : thread ([this, buttonOnScreen]
-                  {
-                      auto finished = done.get_future();
-
-                      if (finished.wait_for (std::chrono::seconds (4)) == std::future_status::ready)
-                          return;
-
-                      XDisplayInput::pressEscape();
-                      XDisplayInput::click (buttonOnScreen.x, buttonOnScreen.y);
-
-                      if (finished.wait_for (std::chrono::seconds (4)) == std::future_status::ready)
-                          return;
-
-                      std::fprintf (stderr, "The host's event loop stood still for 8 s after a click in the plug-in's editor\n");
-                      std::_Exit (1); })
+    return [button]
     {
-    }
-
-    ~Watchdog()
-    {
-        done.set_value();
-        thread.join();
-    }
-
-private:
-    std::promise<void> done;
-    std::thread thread;
-};
+        XDisplayInput::pressEscape();
+        XDisplayInput::click (button.x, button.y);
+    };
+}
 
 /** The plug-in's editor as the host shows it, at a fixed place on the screen. */
 struct HostedEditor
@@ -106,7 +78,7 @@ TEST (Vst3EditorLoop, TheHostsLoopKeepsRunningWhileAMenuIsOpen)
     {
         SCOPED_TRACE (c.what);
         const auto point = hosted.onScreen (c.point);
-        Watchdog watchdog (point);
+        Watchdog watchdog (releaseAt (point));
         heartbeat.restart();
         ASSERT_TRUE (XDisplayInput::click (point.x, point.y));
 
@@ -144,7 +116,7 @@ TEST (Vst3EditorLoop, ClosingTheEditorWhileAMenuIsOpenLeavesThePluginWorking)
         const auto windowsWithEditor = XDisplayInput::countViewableWindows();
 
         const auto screenPoint = hosted->onScreen (point);
-        Watchdog watchdog (screenPoint);
+        Watchdog watchdog (releaseAt (screenPoint));
         ASSERT_TRUE (XDisplayInput::click (screenPoint.x, screenPoint.y));
         ASSERT_TRUE (waitFor ([&]
                               { return XDisplayInput::countViewableWindows() > windowsWithEditor; }));
@@ -207,7 +179,7 @@ TEST (Vst3EditorLoop, SavingPresetsThroughTheEditorDuringPlaybackSilencesNoBlock
         SCOPED_TRACE (name);
         const auto windows = XDisplayInput::countViewableWindows();
         const auto button = hosted.onScreen (presetName);
-        Watchdog watchdog (button);
+        Watchdog watchdog (releaseAt (button));
         XDisplayInput::click (button.x, button.y);
         ASSERT_TRUE (waitFor ([&]
                               { return XDisplayInput::countViewableWindows() > windows; }))

@@ -1,14 +1,13 @@
 #include "../HostHeartbeat.h"
 #include "../SineBlock.h"
+#include "../Watchdog.h"
 #include "HostedEditorWindow.h"
 #include "HostedPlugin.h"
 #include "PngFile.h"
 #include "TestFolders.h"
 #include <algorithm>
-#include <future>
 #include <gtest/gtest.h>
 #include <map>
-#include <thread>
 
 using quaventa::render::HostedPlugin;
 
@@ -132,30 +131,6 @@ int storedPreference (const juce::String& key)
 
     return -1;
 }
-
-/** If the test is stuck in a modal loop, Escape and a click far away end it, so a regression fails
-    the test instead of hanging it. */
-class Watchdog
-{
-public:
-    Watchdog()
-        : thread ([this]
-                  {
-                      if (done.get_future().wait_for (std::chrono::seconds (6)) == std::future_status::timeout)
-                          HostedEditorWindow::pressEscapeAndClickAway(); })
-    {
-    }
-
-    ~Watchdog()
-    {
-        done.set_value();
-        thread.join();
-    }
-
-private:
-    std::promise<void> done;
-    std::thread thread;
-};
 
 class WindowsEditor : public ::testing::Test
 {
@@ -363,17 +338,21 @@ TEST_F (WindowsEditor, PresetMenuKeepsTheHostRunningAndClosingTheEditorUnderItIs
     ASSERT_NE (window->editor(), nullptr);
     const auto windowsWithEditor = HostedEditorWindow::countVisibleWindows();
 
-    Watchdog watchdog;
-    window->click (presetNameButton);
-    ASSERT_TRUE (HostedEditorWindow::waitFor ([&]
-                                              { return HostedEditorWindow::countVisibleWindows() > windowsWithEditor; }))
-        << "the preset menu did not open";
+    {
+        // Watched while the click is handled: a modal menu would not let it return.
+        Watchdog watchdog ([]
+                           { HostedEditorWindow::pressEscapeAndClickAway(); });
+        window->click (presetNameButton);
+        ASSERT_TRUE (HostedEditorWindow::waitFor ([&]
+                                                  { return HostedEditorWindow::countVisibleWindows() > windowsWithEditor; }))
+            << "the preset menu did not open";
 
-    // Measured once the menu is up: under Wine, building the first menu window (and its shadows)
-    // alone takes seconds. A modal menu would not have let the click return at all.
-    HostHeartbeat heartbeat;
-    HostedEditorWindow::runMessages (500);
-    EXPECT_LT (heartbeat.longestGapMilliseconds(), 400.0) << "the host's loop stood still while the menu was open";
+        // Measured once the menu is up: under Wine, building the first menu window (and its
+        // shadows) alone takes seconds.
+        HostHeartbeat heartbeat;
+        HostedEditorWindow::runMessages (500);
+        EXPECT_LT (heartbeat.longestGapMilliseconds(), 400.0) << "the host's loop stood still while the menu was open";
+    }
 
     window.reset();
     EXPECT_TRUE (HostedEditorWindow::waitFor ([&]

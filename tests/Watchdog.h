@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <thread>
+
+/** Ends a test whose host loop stands still, so that a regression fails instead of hanging. If the
+    test has not finished in time it runs the release (Escape and a click, which close a menu whose
+    loop still reads input); if even that does not return the loop, as with a modal loop inside a
+    plug-in that reads none of the host's events, it reports the freeze and ends the process.
+    Header-only, so that the Windows tests share it. */
+class Watchdog
+{
+public:
+    explicit Watchdog (std::function<void()> release)
+        : thread ([this, release = std::move (release)]
+                  {
+                      auto finished = done.get_future();
+
+                      if (finished.wait_for (patience) == std::future_status::ready)
+                          return;
+
+                      release();
+
+                      if (finished.wait_for (patience) == std::future_status::ready)
+                          return;
+
+                      std::fprintf (stderr, "The host's event loop stood still after a click in the plug-in's editor\n");
+                      std::_Exit (1); })
+    {
+    }
+
+    ~Watchdog()
+    {
+        done.set_value();
+        thread.join();
+    }
+
+private:
+    // Under Wine the first menu alone takes seconds to build.
+    static constexpr std::chrono::seconds patience { 6 };
+
+    std::promise<void> done;
+    std::thread thread;
+};
