@@ -78,7 +78,7 @@ TEST (Vst3EditorLoop, TheHostsLoopKeepsRunningWhileAMenuIsOpen)
     {
         SCOPED_TRACE (c.what);
         const auto point = hosted.onScreen (c.point);
-        Watchdog watchdog (releaseAt (point));
+        Watchdog watchdog (std::chrono::seconds (4), releaseAt (point));
         heartbeat.restart();
         ASSERT_TRUE (XDisplayInput::click (point.x, point.y));
 
@@ -116,7 +116,7 @@ TEST (Vst3EditorLoop, ClosingTheEditorWhileAMenuIsOpenLeavesThePluginWorking)
         const auto windowsWithEditor = XDisplayInput::countViewableWindows();
 
         const auto screenPoint = hosted->onScreen (point);
-        Watchdog watchdog (releaseAt (screenPoint));
+        Watchdog watchdog (std::chrono::seconds (4), releaseAt (screenPoint));
         ASSERT_TRUE (XDisplayInput::click (screenPoint.x, screenPoint.y));
         ASSERT_TRUE (waitFor ([&]
                               { return XDisplayInput::countViewableWindows() > windowsWithEditor; }));
@@ -179,7 +179,7 @@ TEST (Vst3EditorLoop, SavingPresetsThroughTheEditorDuringPlaybackSilencesNoBlock
         SCOPED_TRACE (name);
         const auto windows = XDisplayInput::countViewableWindows();
         const auto button = hosted.onScreen (presetName);
-        Watchdog watchdog (releaseAt (button));
+        Watchdog watchdog (std::chrono::seconds (4), releaseAt (button));
         XDisplayInput::click (button.x, button.y);
         ASSERT_TRUE (waitFor ([&]
                               { return XDisplayInput::countViewableWindows() > windows; }))

@@ -8,15 +8,15 @@
 #include <thread>
 
 /** Ends a test whose host loop stands still, so that a regression fails instead of hanging. If the
-    test has not finished in time it runs the release (Escape and a click, which close a menu whose
-    loop still reads input); if even that does not return the loop, as with a modal loop inside a
-    plug-in that reads none of the host's events, it reports the freeze and ends the process.
-    Header-only, so that the Windows tests share it. */
+    test has not finished within the patience, it runs the release (Escape and a click, which close
+    a menu whose loop still reads input); if even that does not return the loop within the patience,
+    as with a modal loop inside a plug-in that reads none of the host's events, it reports the freeze
+    and ends the process. Header-only, so that the Windows tests share it. */
 class Watchdog
 {
 public:
-    explicit Watchdog (std::function<void()> release)
-        : thread ([this, release = std::move (release)]
+    Watchdog (std::chrono::seconds patience, std::function<void()> release)
+        : thread ([this, patience, release = std::move (release)]
                   {
                       auto finished = done.get_future();
 
@@ -40,9 +40,6 @@ public:
     }
 
 private:
-    // Under Wine the first menu alone takes seconds to build.
-    static constexpr std::chrono::seconds patience { 6 };
-
     std::promise<void> done;
     std::thread thread;
 };

@@ -339,13 +339,16 @@ TEST_F (WindowsEditor, PresetMenuKeepsTheHostRunningAndClosingTheEditorUnderItIs
     const auto windowsWithEditor = HostedEditorWindow::countVisibleWindows();
 
     {
-        // Watched while the click is handled: a modal menu would not let it return.
-        Watchdog watchdog ([]
+        // Watched while the click is handled: a modal menu would not let it return. Under Wine,
+        // building the menu windows alone can take several seconds.
+        Watchdog watchdog (std::chrono::seconds (30), []
                            { HostedEditorWindow::pressEscapeAndClickAway(); });
+        const auto clicked = juce::Time::getMillisecondCounter();
         window->click (presetNameButton);
         ASSERT_TRUE (HostedEditorWindow::waitFor ([&]
                                                   { return HostedEditorWindow::countVisibleWindows() > windowsWithEditor; }))
             << "the preset menu did not open";
+        std::printf ("the preset menu was up %u ms after the click\n", juce::Time::getMillisecondCounter() - clicked);
 
         // Measured once the menu is up: under Wine, building the first menu window (and its
         // shadows) alone takes seconds.
