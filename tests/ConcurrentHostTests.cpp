@@ -1,6 +1,7 @@
 #include "../presets/PresetOperations.h"
 #include "../processor/QuaventaAudioProcessor.h"
 #include "GuiTestSupport.h"
+#include "MessageLoop.h"
 #include "ParameterAccess.h"
 #include "TestHome.h"
 #include "Vst3Host.h"
@@ -16,8 +17,6 @@ namespace
 {
 constexpr int blockSize = 256;
 constexpr double sampleRate = 48000.0;
-
-using guitest::runMessages;
 
 /** A block of seeded noise, with a controller-85 event in every sixteenth. */
 struct BlockSource
@@ -186,7 +185,7 @@ TEST (ConcurrentHost, InProcessUserAndHostActionsDuringAudioAndAutomation)
     for (int step = 0; step < 400; ++step)
     {
         actions[draw.next (static_cast<int> (std::size (actions)))]();
-        runMessages (5);
+        MessageLoop::run (5);
     }
 
     editor.reset();
@@ -264,12 +263,12 @@ TEST (ConcurrentHost, Vst3ModuleHostCallsAndEditorDuringAudioAndAutomation)
     for (int step = 0; step < 300; ++step)
     {
         actions[draw.next (static_cast<int> (std::size (actions)))]();
-        runMessages (5);
+        MessageLoop::run (5);
     }
 
     editor.reset();
     host.stop();
-    runMessages (50);
+    MessageLoop::run (50);
 
     EXPECT_GT (host.blocks.load(), 300);
     EXPECT_GT (host.automated.load(), 300);

@@ -1,4 +1,5 @@
 #include "../processor/QuaventaAudioProcessor.h"
+#include "MessageLoop.h"
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -55,11 +56,11 @@ TEST (EditorStress, OpenResizeCloseWhileAudioAutomationAndRandomisingRun)
         for (const auto width : { 720, 1000, 400, 1620, 720 })
         {
             editor->setSize (width, width * 4 / 9);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            MessageLoop::run (20);
         }
 
         editor.reset();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        MessageLoop::run (5);
     }
 
     running = false;

@@ -2,6 +2,7 @@
 #include "../presets/PresetOperations.h"
 #include "../processor/QuaventaAudioProcessor.h"
 #include "GuiTestSupport.h"
+#include "MessageLoop.h"
 #include "SineBlock.h"
 #include "TestHome.h"
 #include <gtest/gtest.h>
@@ -10,8 +11,7 @@
 // later through the message loop, and possibly outliving the editor that opened them.
 namespace
 {
-using guitest::runMessages;
-using guitest::waitFor;
+using MessageLoop::waitFor;
 
 /** The window of the open menu or dialog: both are modal components, which is how the user's
     keys reach them. */
@@ -46,7 +46,7 @@ struct EditorScene
     {
         juce::PopupMenu::dismissAllActiveMenus();
         editor.reset();
-        runMessages (50);
+        MessageLoop::run (50);
     }
 
     void open()
@@ -190,7 +190,7 @@ TEST (FooterAsync, ClosingTheEditorWhileAMenuOrTheSaveDialogIsOpenTakesNoAction)
         c.openAndChoose (scene);
         scene.editor.reset();
         c.finish (scene);
-        runMessages (300);
+        MessageLoop::run (300);
 
         EXPECT_EQ (openWindow(), nullptr) << "the menu or dialog outlived its editor";
         EXPECT_EQ (scene.processor.getPresetName(), "BerlinDub");

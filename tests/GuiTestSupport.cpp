@@ -112,19 +112,4 @@ void click (juce::Component& component, juce::ModifierKeys modifiers)
     pressMouse (component, modifiers);
     releaseMouse (component, modifiers);
 }
-
-void runMessages (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
-
-bool waitFor (const std::function<bool()>& condition, int timeoutMilliseconds)
-{
-    for (auto waited = 0; waited < timeoutMilliseconds; waited += 10)
-    {
-        if (condition())
-            return true;
-
-        runMessages (10);
-    }
-
-    return condition();
-}
 } // namespace guitest

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -51,11 +50,4 @@ void click (juce::Component&, juce::ModifierKeys modifiers = {});
 
 /** The main mouse moving onto a component without pressing. */
 void hoverMouse (juce::Component&);
-
-/** Runs the message loop as a host's does, so timers, asynchronous callbacks and the window
-    system's events are handled. */
-void runMessages (int milliseconds);
-
-/** Runs the message loop until the condition holds or the time is up; true if it held. */
-bool waitFor (const std::function<bool()>& condition, int timeoutMilliseconds = 3000);
 } // namespace guitest

@@ -1,5 +1,6 @@
 #include "../processor/QuaventaAudioProcessor.h"
 #include "AllocationCounter.h"
+#include "MessageLoop.h"
 #include "ParameterAccess.h"
 #include <gtest/gtest.h>
 #include <random>
@@ -424,11 +425,11 @@ TEST (Processor, TellsTheHostWhenTheTailChanges)
     // The check runs every 250 ms: a change is awaited for up to 5 s, so a loaded machine cannot
     // fail the test, and "no change" is checked after more than one round.
     const auto waitForTimer = []
-    { juce::MessageManager::getInstance()->runDispatchLoopUntil (400); };
+    { MessageLoop::run (400); };
     const auto waitForChange = [&counter] (int changes)
     {
         for (int round = 0; round < 50 && counter.latencyChanges < changes; ++round)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+            MessageLoop::run (100);
     };
 
     waitForTimer();

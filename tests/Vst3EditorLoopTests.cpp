@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 #include "HostHeartbeat.h"
+#include "MessageLoop.h"
 #include "SineBlock.h"
 #include "Vst3Host.h"
 #include "Watchdog.h"
@@ -12,8 +13,7 @@
 // would: the plug-in handles the click in a callback from the host's loop and must return to it.
 namespace
 {
-using guitest::runMessages;
-using guitest::waitFor;
+using MessageLoop::waitFor;
 
 /** What closes a menu opened from a button: Escape, and a second click on the button. */
 std::function<void()> releaseAt (juce::Point<int> button)
@@ -37,7 +37,7 @@ struct HostedEditor
         editor->setTopLeftPosition (300, 200);
         editor->addToDesktop (0);
         editor->setVisible (true);
-        runMessages (600);
+        MessageLoop::run (600);
     }
 
     /** The screen point of a point of the 720 x 320 design. */
@@ -87,7 +87,7 @@ TEST (Vst3EditorLoop, TheHostsLoopKeepsRunningWhileAMenuIsOpen)
                                   { return XDisplayInput::countViewableWindows() > windowsBefore; }))
                 << "no menu opened";
 
-        runMessages (500);
+        MessageLoop::run (500);
         EXPECT_LT (heartbeat.longestGapMilliseconds(), 400.0) << "the host's loop stood still";
 
         // A second click on the button closes the menu, as it does for the user.
@@ -125,7 +125,7 @@ TEST (Vst3EditorLoop, ClosingTheEditorWhileAMenuIsOpenLeavesThePluginWorking)
         EXPECT_TRUE (waitFor ([&]
                               { return XDisplayInput::countViewableWindows() == windowsWithoutEditor; }))
             << "the menu outlived the editor";
-        runMessages (300);
+        MessageLoop::run (300);
 
         juce::MemoryBlock stateAfter;
         plugin->getStateInformation (stateAfter);
@@ -190,14 +190,14 @@ TEST (Vst3EditorLoop, SavingPresetsThroughTheEditorDuringPlaybackSilencesNoBlock
         ASSERT_TRUE (XDisplayInput::newestWindowBounds (x, y, width, height));
         // As a user's mouse does, it rests on the item before it clicks.
         XDisplayInput::moveTo (x + width / 2, y + 12);
-        runMessages (300);
+        MessageLoop::run (300);
         XDisplayInput::click (x + width / 2, y + 12);
-        runMessages (800);
+        MessageLoop::run (800);
 
         ASSERT_TRUE (XDisplayInput::newestWindowBounds (x, y, width, height));
         // The dialog's file name box runs along its foot, above the buttons.
         XDisplayInput::click (x + width / 2, y + height - 64);
-        runMessages (300);
+        MessageLoop::run (300);
         XDisplayInput::typeLine (name);
         EXPECT_TRUE (waitFor ([&]
                               { return presetsFolder.getChildFile (juce::String (name) + ".qvcp").existsAsFile(); }))

@@ -1,4 +1,5 @@
 #include "../HostHeartbeat.h"
+#include "../MessageLoop.h"
 #include "../SineBlock.h"
 #include "../Watchdog.h"
 #include "HostedEditorWindow.h"
@@ -211,8 +212,8 @@ TEST_F (WindowsEditor, ClickedIconsStepThroughEveryWaveAndFilterTypeAndTellTheHo
         {
             const auto expected = selector.labels[step % selector.labels.size()];
             window.click (selector.icon.getCentre());
-            EXPECT_TRUE (HostedEditorWindow::waitFor ([&]
-                                                      { return text (selector.parameter) == expected; }))
+            EXPECT_TRUE (MessageLoop::waitFor ([&]
+                                               { return text (selector.parameter) == expected; }))
                 << selector.parameter << " shows " << text (selector.parameter) << " after click " << step << ", expected " << expected;
 
             const auto picture = window.capture();
@@ -224,13 +225,13 @@ TEST_F (WindowsEditor, ClickedIconsStepThroughEveryWaveAndFilterTypeAndTellTheHo
     }
 
     window.click (bufferSyncIcon.getCentre());
-    EXPECT_TRUE (HostedEditorWindow::waitFor ([&]
-                                              { return text ("LFO1 Sync") == "On"; }));
+    EXPECT_TRUE (MessageLoop::waitFor ([&]
+                                       { return text ("LFO1 Sync") == "On"; }));
     EXPECT_GE (pixelsNear (window.capture(), bufferSyncIcon, syncOnColour), 12) << "the sync icon turns green";
 
     window.click (bufferSyncIcon.getCentre());
-    EXPECT_TRUE (HostedEditorWindow::waitFor ([&]
-                                              { return text ("LFO1 Sync") == "Off"; }));
+    EXPECT_TRUE (MessageLoop::waitFor ([&]
+                                       { return text ("LFO1 Sync") == "Off"; }));
     EXPECT_EQ (pixelsNear (window.capture(), bufferSyncIcon, syncOnColour), 0);
 }
 
@@ -291,8 +292,8 @@ TEST_F (WindowsEditor, NextAndPreviousStepThroughTheWholeFactoryBankInOrder)
         const auto expected = expectedState (index);
         const auto name = expected->getStringAttribute ("preset_name");
         window.click (button);
-        ASSERT_TRUE (HostedEditorWindow::waitFor ([&]
-                                                  { return presetName() == name; }))
+        ASSERT_TRUE (MessageLoop::waitFor ([&]
+                                           { return presetName() == name; }))
             << "expected " << name << " (file " << files[index].getFileName() << "), the plug-in shows " << presetName();
         EXPECT_TRUE (hosted->readState()->isEquivalentTo (expected.get(), false)) << name << " differs from its file";
     };
@@ -320,8 +321,8 @@ TEST_F (WindowsEditor, UserPresetsLiveInAppDataOrbistanePresetsQuaventa)
 
     // With one user preset and the name "Init", next applies that preset.
     window.click (nextButton);
-    ASSERT_TRUE (HostedEditorWindow::waitFor ([&]
-                                              { return presetName() == "Alpha"; }))
+    ASSERT_TRUE (MessageLoop::waitFor ([&]
+                                       { return presetName() == "Alpha"; }))
         << "the preset in " << userPresetsFolder().getFullPathName() << " was not found; the plug-in shows " << presetName();
     EXPECT_EQ (text ("Buffer Size"), "321");
     EXPECT_EQ (text ("Filter Type"), "HPF");
@@ -345,23 +346,23 @@ TEST_F (WindowsEditor, PresetMenuKeepsTheHostRunningAndClosingTheEditorUnderItIs
                            { HostedEditorWindow::pressEscapeAndClickAway(); });
         const auto clicked = juce::Time::getMillisecondCounter();
         window->click (presetNameButton);
-        ASSERT_TRUE (HostedEditorWindow::waitFor ([&]
-                                                  { return HostedEditorWindow::countVisibleWindows() > windowsWithEditor; }))
+        ASSERT_TRUE (MessageLoop::waitFor ([&]
+                                           { return HostedEditorWindow::countVisibleWindows() > windowsWithEditor; }))
             << "the preset menu did not open";
         std::printf ("the preset menu was up %u ms after the click\n", juce::Time::getMillisecondCounter() - clicked);
 
         // Measured once the menu is up: under Wine, building the first menu window (and its
         // shadows) alone takes seconds.
         HostHeartbeat heartbeat;
-        HostedEditorWindow::runMessages (500);
+        MessageLoop::run (500);
         EXPECT_LT (heartbeat.longestGapMilliseconds(), 400.0) << "the host's loop stood still while the menu was open";
     }
 
     window.reset();
-    EXPECT_TRUE (HostedEditorWindow::waitFor ([&]
-                                              { return HostedEditorWindow::countVisibleWindows() == windowsWithoutEditor; }))
+    EXPECT_TRUE (MessageLoop::waitFor ([&]
+                                       { return HostedEditorWindow::countVisibleWindows() == windowsWithoutEditor; }))
         << "the menu outlived the editor";
-    HostedEditorWindow::runMessages (300);
+    MessageLoop::run (300);
 
     const auto stateAfter = hosted->readState();
     ASSERT_NE (stateAfter, nullptr);

@@ -1,5 +1,6 @@
 #include "HostedEditorWindow.h"
 
+#include "../MessageLoop.h"
 #include "ScreenCapture.h"
 #include <windows.h>
 
@@ -38,7 +39,7 @@ HostedEditorWindow::HostedEditorWindow (juce::AudioPluginInstance& plugin)
     // Showing the window is what attaches the plug-in's view to it.
     frame->setVisible (true);
     frame->toFront (true);
-    runMessages (500);
+    MessageLoop::run (500);
 }
 
 HostedEditorWindow::~HostedEditorWindow()
@@ -48,13 +49,13 @@ HostedEditorWindow::~HostedEditorWindow()
 
     frame.reset();
     hostedEditor.reset();
-    runMessages (200);
+    MessageLoop::run (200);
 }
 
 void HostedEditorWindow::resizeTo (int width, int height)
 {
     hostedEditor->setSize (width, height);
-    runMessages (300);
+    MessageLoop::run (300);
 }
 
 juce::Point<int> HostedEditorWindow::toScreen (juce::Point<float> designPoint) const
@@ -67,7 +68,7 @@ void HostedEditorWindow::click (juce::Point<float> designPoint)
 {
     const auto point = toScreen (designPoint);
     SetCursorPos (point.x, point.y);
-    runMessages (50);
+    MessageLoop::run (50);
 
     INPUT inputs[2] {};
     inputs[0].type = INPUT_MOUSE;
@@ -75,7 +76,7 @@ void HostedEditorWindow::click (juce::Point<float> designPoint)
     inputs[1].type = INPUT_MOUSE;
     inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     SendInput (2, inputs, sizeof (INPUT));
-    runMessages (50);
+    MessageLoop::run (50);
 }
 
 juce::Image HostedEditorWindow::capture()
@@ -90,7 +91,7 @@ juce::Image HostedEditorWindow::capture()
     // uncovering it would.
     auto* window = static_cast<HWND> (peer->getNativeHandle());
     RedrawWindow (window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    runMessages (100);
+    MessageLoop::run (100);
     return ScreenCapture::capture (window, hostedEditor->getBounds());
 }
 
@@ -130,24 +131,4 @@ void HostedEditorWindow::pressEscapeAndClickAway()
     inputs[3].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     SetCursorPos (1800, 1000);
     SendInput (4, inputs, sizeof (INPUT));
-}
-
-void HostedEditorWindow::runMessages (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
-bool HostedEditorWindow::waitFor (const std::function<bool()>& condition, int timeoutMilliseconds)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMilliseconds);
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-
-        runMessages (20);
-    }
-
-    return true;
 }

@@ -35,12 +35,6 @@ public:
     /** Presses and releases Escape, and the left button at a screen point far from any window. */
     static void pressEscapeAndClickAway();
 
-    /** Runs the message loop, so both the host and the plug-in handle their messages. */
-    static void runMessages (int milliseconds);
-
-    /** Runs the message loop until the condition holds or the time is up; true if it held. */
-    static bool waitFor (const std::function<bool()>& condition, int timeoutMilliseconds = 3000);
-
 private:
     class Frame;
 
