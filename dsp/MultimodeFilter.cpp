@@ -1,99 +1,49 @@
 #include "MultimodeFilter.h"
 
-#include "PreciseTanh.h"
-#include <algorithm>
-#include <cmath>
+#include "EighthTurnSine.h"
 
 namespace quaventa
 {
-void MultimodeFilter::prepare (double newSampleRate) noexcept
+namespace
 {
-    sampleRate = newSampleRate;
-    states = {};
+    constexpr double pi = 3.141592653589793;
 }
 
-double MultimodeFilter::coefficientFor (float cutoffHz, double sampleRate) noexcept
+void MultimodeFilter::prepare (double sampleRate) noexcept
 {
-    // The Chamberlin coefficient at four times the sample rate.
-    const double fc = std::clamp (static_cast<double> (cutoffHz), 20.0, 20000.0);
-    return 2.0 * std::sin (3.141592653589793 * fc / (4.0 * sampleRate));
+    angleScale = pi / (4.0 * sampleRate);
+    state = {};
+    setArithmetic (Arithmetic::fusedMultiplyAdd);
 }
 
-double MultimodeFilter::foldBand (double band) noexcept
+void MultimodeFilter::setArithmetic (Arithmetic choice) noexcept
 {
-    // b - b^3/6 turns at +-sqrt(2) and reverses sign beyond sqrt(6), where a hot input would latch
-    // the state into endless growth. Limiting to the turning point first keeps the fold bounded
-    // (|fold| <= 0.943) and leaves every value within +-sqrt(2) as it was.
-    constexpr double turningPoint = 1.4142135623730951;
-
-    if (std::abs (band) <= 1.0)
-        return band;
-
-    const double limited = std::clamp (band, -turningPoint, turningPoint);
-    return limited - limited * limited * limited / 6.0;
+    const auto fusedAvailable = processorHasFusedMultiplyAdd();
+    arithmetic = choice == Arithmetic::fusedMultiplyAdd && fusedAvailable ? choice : Arithmetic::portable;
 }
 
-void MultimodeFilter::State::subStep (double x, double g, double damping) noexcept
+double MultimodeFilter::coefficientFor (float cutoffHz) const noexcept
 {
-    band = foldBand (band);
-
-    low = lowState + g * bandSat;
-    high = x - low - damping * bandSat / std::sqrt (bandSat * bandSat + 1.0);
-    const double newBandSat = preciseTanh (band);
-    band = g * high + bandSat;
-    bandSat = newBandSat;
-    lowState = low;
-    notch = low + high;
-}
-
-void MultimodeFilter::stepChannels (const std::array<double, maxChannels>& inputs, int channelCount,
-                                    double g, double damping) noexcept
-{
-    // Each sub-step is a serial chain of sqrt, division and exp. Alternating the channels'
-    // sub-steps keeps both chains within the processor's reach, so they overlap.
-    for (int subStep = 0; subStep < 4; ++subStep)
-        for (int c = 0; c < channelCount; ++c)
-            states[static_cast<size_t> (c)].subStep (inputs[static_cast<size_t> (c)], g, damping);
-}
-
-double MultimodeFilter::State::output (FilterType type) const noexcept
-{
-    switch (type)
-    {
-        case FilterType::highPass:
-            return high;
-        case FilterType::bandPass:
-            return band;
-        case FilterType::notch:
-            return notch;
-        case FilterType::lowPass:
-        case FilterType::off:
-            break;
-    }
-
-    return low;
+    // The Chamberlin coefficient at four times the sample rate. Its angle stays below pi/4 from
+    // 25.5 kHz up, where the series is exact and far cheaper than the library's sine.
+    const double angle = std::clamp (static_cast<double> (cutoffHz), 20.0, 20000.0) * angleScale;
+    return 2.0 * (angle <= pi / 4.0 ? eighthTurnSine (angle) : std::sin (angle));
 }
 
 MultimodeFilter::Outputs MultimodeFilter::process (float input, float cutoffHz, float q) noexcept
 {
-    return processWithCoefficient (input, coefficientFor (cutoffHz, sampleRate), q);
-}
-
-MultimodeFilter::Outputs MultimodeFilter::processWithCoefficient (float input, double g, float q) noexcept
-{
-    stepChannels ({ finiteInput (input), 0.0 }, 1, g, dampingFor (q));
-    const auto& state = states[0];
-    return { state.low, state.high, state.band, state.notch };
+    float* channels[] = { &input };
+    const auto coefficient = coefficientFor (cutoffHz);
+    auto coefficientAt = [coefficient] (int)
+    { return coefficient; };
+    runBlock ({ channels, 1, 1, dampingFor (q), FilterType::off }, coefficientAt);
+    return { state.low.get (0), state.high.get (0), state.band.get (0), state.notch.get (0) };
 }
 
 float MultimodeFilter::processSample (float input, float cutoffHz, float resonance, FilterType type) noexcept
 {
-    return processSampleWithCoefficient (input, coefficientFor (cutoffHz, sampleRate), resonance, type);
-}
-
-float MultimodeFilter::processSampleWithCoefficient (float input, double coefficient, float resonance, FilterType type) noexcept
-{
     float* channels[] = { &input };
+    const auto coefficient = coefficientFor (cutoffHz);
     processBlock (
         channels, 1, [coefficient] (int)
         { return coefficient; },

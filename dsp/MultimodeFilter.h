@@ -1,7 +1,9 @@
 #pragma once
 
+#include "BandSaturation.h"
+#include "ChannelLanes.h"
+#include "FusedMultiplyAdd.h"
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace quaventa
@@ -16,12 +18,21 @@ enum class FilterType
 };
 
 /** Nonlinear state-variable filter run at four times the sample rate, with saturation in its
-    band-pass path and all four responses available at once. It holds the states of two channels;
-    a single channel uses the first. */
+    band-pass path and all four responses available at once. It holds the states of two channels,
+    one per lane of a register, since both run the same serial chain; a single channel uses the
+    first lane. */
 class MultimodeFilter
 {
 public:
     static constexpr int maxChannels = 2;
+
+    /** The instruction sets the filter's loop is built for. prepare() picks the fastest this
+        processor runs; both give the same sound within a few units in the last place. */
+    enum class Arithmetic
+    {
+        portable,
+        fusedMultiplyAdd
+    };
 
     struct Outputs
     {
@@ -33,21 +44,35 @@ public:
 
     void prepare (double sampleRate) noexcept;
 
-    /** The frequency coefficient of a cutoff in Hz. It depends only on the cutoff and the sample
-        rate, so the two channels share one. */
-    static double coefficientFor (float cutoffHz, double sampleRate) noexcept;
+    /** Chooses a build of the loop; the fused one only where the processor has it. */
+    void setArithmetic (Arithmetic choice) noexcept;
+    Arithmetic getArithmetic() const noexcept { return arithmetic; }
+
+    /** The frequency coefficient of a cutoff in Hz at the prepared sample rate. It depends only
+        on the cutoff, so the two channels share one. */
+    double coefficientFor (float cutoffHz) const noexcept;
 
     /** One step of the first channel; cutoff in Hz, q from 0 (resonance 0) to 1.6 (resonance 100 %). */
     Outputs process (float input, float cutoffHz, float q) noexcept;
-    Outputs processWithCoefficient (float input, double coefficient, float q) noexcept;
 
     /** Runs one step of the first channel and picks the output of the given type (the input
         itself when off); resonance from 0 to 1. */
     float processSample (float input, float cutoffHz, float resonance, FilterType type) noexcept;
-    float processSampleWithCoefficient (float input, double coefficient, float resonance, FilterType type) noexcept;
 
-    /** The band state's fold before saturation: values beyond +-1 are bent back towards it. */
-    static double foldBand (double band) noexcept;
+    /** The band state's fold before saturation, on both lanes: values beyond +-1 are bent back
+        towards it. */
+    static QUAVENTA_ALWAYS_INLINE ChannelLanes foldBand (ChannelLanes band) noexcept
+    {
+        // b - b^3/6 turns at +-sqrt(2) and reverses sign beyond sqrt(6), where a hot input would
+        // latch the state into endless growth. Limiting to the turning point first keeps the fold
+        // bounded (|fold| <= 0.943) and leaves every value within +-sqrt(2) as it was.
+        constexpr double turningPoint = 1.4142135623730951;
+        constexpr double sixth = 1.0 / 6.0;
+
+        const auto limited = xsimd::clip (band, ChannelLanes (-turningPoint), ChannelLanes (turningPoint));
+        const auto folded = limited - (limited * limited) * (limited * sixth);
+        return xsimd::select (xsimd::abs (band) <= ChannelLanes (1.0), band, folded);
+    }
 
     /** Filters one or two channels in place; coefficientAt (k) gives the coefficient both
         channels use at sample k. Working it out inside this loop lets the processor do so while
@@ -56,51 +81,117 @@ public:
     void processBlock (float* const* channels, int numChannels, CoefficientAt&& coefficientAt,
                        int numSamples, float resonance, FilterType type) noexcept
     {
-        const auto channelCount = std::min (numChannels, maxChannels);
-        const auto damping = dampingFor (resonance * 1.6f);
-        // Any other selector passes the input on, as "off" does; the states run in every case.
-        const auto passesInput = type < FilterType::lowPass || type > FilterType::notch;
-
-        if (channelCount <= 0)
-            return;
-
-        for (int k = 0; k < numSamples; ++k)
-        {
-            std::array<double, maxChannels> inputs {};
-
-            for (int c = 0; c < channelCount; ++c)
-                inputs[static_cast<size_t> (c)] = finiteInput (channels[c][k]);
-
-            stepChannels (inputs, channelCount, coefficientAt (k), damping);
-
-            for (int c = 0; c < channelCount && ! passesInput; ++c)
-                channels[c][k] = static_cast<float> (states[static_cast<size_t> (c)].output (type));
-        }
+        runBlock ({ channels, std::min (numChannels, maxChannels), numSamples, dampingFor (resonance * 1.6f), type }, coefficientAt);
     }
 
 private:
-    struct State
+    struct Block
     {
-        double low = 0.0;
-        double high = 0.0;
-        double band = 0.0;
-        double notch = 0.0;
-        double bandSat = 0.0;
-        double lowState = 0.0;
-
-        void subStep (double input, double coefficient, double damping) noexcept;
-        double output (FilterType type) const noexcept;
+        float* const* channels;
+        int numChannels;
+        int numSamples;
+        double damping;
+        FilterType type;
     };
 
-    void stepChannels (const std::array<double, maxChannels>& inputs, int channelCount,
-                       double coefficient, double damping) noexcept;
+    template <typename CoefficientAt>
+    void runBlock (const Block& block, CoefficientAt& coefficientAt) noexcept
+    {
+        if (block.numChannels <= 0)
+            return;
+
+        if (arithmetic == Arithmetic::fusedMultiplyAdd)
+            runFused (block, coefficientAt);
+        else
+            runPortable (block, coefficientAt);
+    }
+
+    /** Both channels' states, a lane each. */
+    struct State
+    {
+        ChannelLanes low { 0.0 };
+        ChannelLanes high { 0.0 };
+        ChannelLanes band { 0.0 };
+        ChannelLanes notch { 0.0 };
+        ChannelLanes bandSat { 0.0 };
+        ChannelLanes bandSatAlgebraic { 0.0 }; // bandSat / sqrt (bandSat^2 + 1), for the damping
+        ChannelLanes lowState { 0.0 };
+
+        QUAVENTA_ALWAYS_INLINE void subStep (ChannelLanes x, ChannelLanes g, ChannelLanes damping) noexcept
+        {
+            const auto folded = foldBand (band);
+
+            low = lowState + g * bandSat;
+            high = x - low - damping * bandSatAlgebraic;
+            const auto saturated = saturateBand (folded);
+            band = g * high + bandSat;
+            bandSat = saturated.tanh;
+            bandSatAlgebraic = saturated.algebraic;
+            lowState = low;
+            notch = low + high;
+        }
+
+        QUAVENTA_ALWAYS_INLINE ChannelLanes output (FilterType type) const noexcept
+        {
+            switch (type)
+            {
+                case FilterType::highPass:
+                    return high;
+                case FilterType::bandPass:
+                    return band;
+                case FilterType::notch:
+                    return notch;
+                case FilterType::lowPass:
+                case FilterType::off:
+                    break;
+            }
+
+            return low;
+        }
+    };
+
+    template <typename CoefficientAt>
+    QUAVENTA_ALWAYS_INLINE void run (const Block& block, CoefficientAt& coefficientAt) noexcept
+    {
+        // Any other selector passes the input on, as "off" does; the states run in every case.
+        const auto passesInput = block.type < FilterType::lowPass || block.type > FilterType::notch;
+        const ChannelLanes damping (block.damping);
+        auto* left = block.channels[0];
+        auto* right = block.channels[block.numChannels - 1];
+
+        for (int k = 0; k < block.numSamples; ++k)
+        {
+            const auto x = lanesOf (finiteInput (left[k]), finiteInput (right[k]));
+            const ChannelLanes g (coefficientAt (k));
+
+            for (int subStep = 0; subStep < 4; ++subStep)
+                state.subStep (x, g, damping);
+
+            if (! passesInput)
+                storeLanes (state.output (block.type), left[k], right[k]);
+        }
+    }
+
+    template <typename CoefficientAt>
+    QUAVENTA_TARGET_FMA void runFused (const Block& block, CoefficientAt& coefficientAt) noexcept
+    {
+        run (block, coefficientAt);
+    }
+
+    template <typename CoefficientAt>
+    void runPortable (const Block& block, CoefficientAt& coefficientAt) noexcept
+    {
+        run (block, coefficientAt);
+    }
 
     static double dampingFor (float q) noexcept { return 2.0 - std::clamp (static_cast<double> (q), 0.0, 2.0); }
 
     /** Non-finite input would stay in the integrators for ever. */
-    static double finiteInput (float input) noexcept { return std::isfinite (input) ? static_cast<double> (input) : 0.0; }
+    static float finiteInput (float input) noexcept { return std::isfinite (input) ? input : 0.0f; }
 
-    double sampleRate = 44100.0;
-    std::array<State, maxChannels> states;
+    // The coefficient's angle per hertz, pi / (4 x the sample rate).
+    double angleScale = 3.141592653589793 / (4.0 * 44100.0);
+    Arithmetic arithmetic = Arithmetic::portable;
+    State state;
 };
 } // namespace quaventa

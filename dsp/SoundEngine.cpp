@@ -71,7 +71,7 @@ double SoundEngine::coefficientFor (float cutoff) noexcept
     if (cutoff != coefficientCutoff)
     {
         coefficientCutoff = cutoff;
-        coefficient = MultimodeFilter::coefficientFor (cutoff, sampleRate);
+        coefficient = filter.coefficientFor (cutoff);
     }
 
     return coefficient;

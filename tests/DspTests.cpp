@@ -1,9 +1,10 @@
+#include "../dsp/BandSaturation.h"
 #include "../dsp/DelayLine.h"
+#include "../dsp/EighthTurnSine.h"
 #include "../dsp/FastTanh.h"
 #include "../dsp/Lfo.h"
 #include "../dsp/MultimodeFilter.h"
 #include "../dsp/OnePoleSmoother.h"
-#include "../dsp/PreciseTanh.h"
 #include "../dsp/StutterBuffer.h"
 #include <algorithm>
 #include <cmath>
@@ -72,28 +73,74 @@ TEST (FastTanh, SoftClipsToHandValuesAndMeetsFullScaleAtThree)
     EXPECT_NEAR (fastTanh (-2.9999f), -1.0f, 1.0e-7);
 }
 
-TEST (PreciseTanh, AgreesWithTheLibraryTanhToTheLastDigitsOverTheWholeRange)
+namespace
 {
-    const auto expectClose = [] (double x)
+/** |value - exact| in units in the last place of the exact value, as a double holds it. */
+double ulpsFrom (double value, long double exact)
+{
+    const auto nearest = std::abs (static_cast<double> (exact));
+    const auto ulp = std::nextafter (nearest, std::numeric_limits<double>::infinity()) - nearest;
+    return static_cast<double> (std::abs (static_cast<long double> (value) - exact) / ulp);
+}
+
+/** Dense across [0, to], and geometric from the smallest doubles up to 1e-3. */
+template <typename Check>
+void forDenseGrid (double to, Check&& check)
+{
+    for (double x = 1.0e-300; x < 1.0e-3; x *= 1.01)
+        check (x);
+
+    for (double x = 1.0e-3; x <= to; x += 1.0 / 65536.0)
+        check (x);
+
+    check (to);
+}
+} // namespace
+
+TEST (BandSaturation, TanhAndItsAlgebraicSaturationStayWithinAFewUlpsOnTheFoldedRange)
+{
+    double worstTanh = 0.0, worstAlgebraic = 0.0;
+
+    forDenseGrid (1.0, [&] (double x)
+                  {
+        const auto exactTanh = std::tanh (static_cast<long double> (x));
+        const auto exactAlgebraic = exactTanh / std::sqrt (exactTanh * exactTanh + 1.0L);
+        const auto saturated = saturateBand (x);
+        worstTanh = std::max (worstTanh, ulpsFrom (saturated.tanh, exactTanh));
+        worstAlgebraic = std::max (worstAlgebraic, ulpsFrom (saturated.algebraic, exactAlgebraic));
+
+        const auto mirrored = saturateBand (-x);
+        ASSERT_EQ (mirrored.tanh, -saturated.tanh) << "odd at x = " << x;
+        ASSERT_EQ (mirrored.algebraic, -saturated.algebraic) << "odd at x = " << x; });
+
+    // The library's own tanh strays by up to about 2 ulp here; the square and root of the second
+    // saturation add about one more.
+    EXPECT_LE (worstTanh, 4.0);
+    EXPECT_LE (worstAlgebraic, 5.0);
+    EXPECT_EQ (saturateBand (0.0).tanh, 0.0);
+    EXPECT_EQ (saturateBand (0.0).algebraic, 0.0);
+}
+
+TEST (BandSaturation, BothLanesMatchTheScalarForm)
+{
+    for (const auto x : { -1.0, -0.7, -1.0e-9, 0.25, 0.999 })
     {
-        const auto expected = std::tanh (x);
-        ASSERT_LE (std::abs (preciseTanh (x) - expected), 4.0e-15 * std::abs (expected)) << "x = " << x;
-        ASSERT_EQ (preciseTanh (-x), -preciseTanh (x)) << "odd at x = " << x;
-    };
+        const auto lanes = saturateBand (ChannelLanes { x, -x / 3.0 });
+        EXPECT_EQ (lanes.tanh.get (0), saturateBand (x).tanh) << x;
+        EXPECT_EQ (lanes.tanh.get (1), saturateBand (-x / 3.0).tanh) << x;
+        EXPECT_EQ (lanes.algebraic.get (0), saturateBand (x).algebraic) << x;
+        EXPECT_EQ (lanes.algebraic.get (1), saturateBand (-x / 3.0).algebraic) << x;
+    }
+}
 
-    // Dense across both branches and the saturation, geometric down to the smallest doubles.
-    for (double x = 0.0; x < 25.0; x += 1.0 / 4096.0)
-        expectClose (x);
+TEST (EighthTurnSine, StaysWithinAnUlpOfTheSineUpToAnEighthTurn)
+{
+    double worst = 0.0;
+    forDenseGrid (M_PI / 4.0, [&] (double x)
+                  { worst = std::max (worst, ulpsFrom (eighthTurnSine (x), std::sin (static_cast<long double> (x)))); });
 
-    for (double x = 1.0e-300; x < 1.0; x *= 1.01)
-        expectClose (x);
-
-    for (const auto x : { 0.0125, std::nextafter (0.0125, 0.0), 20.0, 1.0e300 })
-        expectClose (x);
-
-    EXPECT_EQ (preciseTanh (std::numeric_limits<double>::infinity()), 1.0);
-    EXPECT_EQ (preciseTanh (-std::numeric_limits<double>::infinity()), -1.0);
-    EXPECT_TRUE (std::isnan (preciseTanh (std::numeric_limits<double>::quiet_NaN())));
+    EXPECT_LE (worst, 1.0);
+    EXPECT_EQ (eighthTurnSine (0.0), 0.0);
 }
 
 // ---- Smoother ---------------------------------------------------------------------------------
@@ -348,6 +395,80 @@ TEST (MultimodeFilter, FollowsTheSaturatedStateStepWithCutoffAndResonanceChangin
     EXPECT_GT (largestBand, 1.0) << "the fold was never reached";
 }
 
+TEST (MultimodeFilter, EachArithmeticFollowsTheStateStepOnBothChannels)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int length = 20000;
+    std::mt19937 generator (7);
+    std::uniform_real_distribution<float> cutoffs (30.0f, 16000.0f);
+    std::vector<float> cutoffAt (static_cast<size_t> (length));
+
+    for (auto& cutoff : cutoffAt)
+        cutoff = cutoffs (generator);
+
+    // Different material on each channel, loud enough for the fold.
+    const auto left = noise (length, 21, 4.0f), right = noise (length, 22, 0.3f);
+
+    for (const auto arithmetic : { MultimodeFilter::Arithmetic::portable, MultimodeFilter::Arithmetic::fusedMultiplyAdd })
+    {
+        MultimodeFilter filter;
+        filter.prepare (sampleRate);
+        filter.setArithmetic (arithmetic);
+
+        if (filter.getArithmetic() != arithmetic)
+        {
+            EXPECT_FALSE (processorHasFusedMultiplyAdd()) << "the fused build is refused on a processor that has it";
+            continue;
+        }
+
+        auto outputLeft = left, outputRight = right;
+        float* channels[] = { outputLeft.data(), outputRight.data() };
+        filter.processBlock (
+            channels, 2, [&] (int k)
+            { return filter.coefficientFor (cutoffAt[static_cast<size_t> (k)]); },
+            length, 0.9f, FilterType::bandPass);
+
+        ReferenceFilterState referenceLeft, referenceRight;
+
+        for (size_t n = 0; n < static_cast<size_t> (length); ++n)
+        {
+            referenceLeft.step (left[n], cutoffAt[n], 0.9 * 1.6, sampleRate);
+            referenceRight.step (right[n], cutoffAt[n], 0.9 * 1.6, sampleRate);
+            ASSERT_NEAR (outputLeft[n], referenceLeft.band, 1.0e-6) << "left, sample " << n << ", arithmetic " << static_cast<int> (arithmetic);
+            ASSERT_NEAR (outputRight[n], referenceRight.band, 1.0e-6) << "right, sample " << n << ", arithmetic " << static_cast<int> (arithmetic);
+        }
+    }
+}
+
+TEST (MultimodeFilter, PreparationPicksTheFusedBuildWhereTheProcessorHasIt)
+{
+    MultimodeFilter filter;
+    filter.prepare (44100.0);
+
+    EXPECT_EQ (filter.getArithmetic(), processorHasFusedMultiplyAdd() ? MultimodeFilter::Arithmetic::fusedMultiplyAdd
+                                                                      : MultimodeFilter::Arithmetic::portable);
+}
+
+TEST (MultimodeFilter, CoefficientIsTwiceTheSineOfTheCutoffsAngleAtEveryRate)
+{
+    struct Case
+    {
+        float cutoff;
+        double sampleRate, coefficient;
+    };
+
+    // 2 sin (pi fc / (4 sr)) worked out to 30 digits: angles pi/16, pi/38.4, 11 pi/32 (beyond an
+    // eighth turn), and the clamps to 20 Hz and 20 kHz.
+    for (const auto& c : { Case { 12000.0f, 48000.0, 0.39018064403225655 }, Case { 5000.0f, 48000.0, 0.16344214826733645 },
+                           Case { 11000.0f, 8000.0, 1.7638425286967099 }, Case { 5.0f, 44100.0, 7.123792714649118e-4 },
+                           Case { 30000.0f, 44100.0, 0.6974111676769139 } })
+    {
+        MultimodeFilter filter;
+        filter.prepare (c.sampleRate);
+        EXPECT_NEAR (filter.coefficientFor (c.cutoff), c.coefficient, 1.0e-15) << c.cutoff << " Hz at " << c.sampleRate;
+    }
+}
+
 TEST (MultimodeFilter, FoldBendsTheBandBackAndStaysBoundedBeyondItsTurningPoint)
 {
     struct Case
@@ -360,7 +481,12 @@ TEST (MultimodeFilter, FoldBendsTheBandBackAndStaysBoundedBeyondItsTurningPoint)
 
     for (const auto& c : { Case { 0.5, 0.5 }, Case { -1.0, -1.0 }, Case { 1.2, 0.912 }, Case { -1.4, -0.9426666666666667 },
                            Case { 2.0, peak }, Case { -2.5, -peak }, Case { 1.0e6, peak }, Case { -1.0e300, -peak } })
-        EXPECT_NEAR (MultimodeFilter::foldBand (c.band), c.folded, 1.0e-12) << "band " << c.band;
+    {
+        // Each lane folds on its own: the second holds the mirrored value.
+        const auto folded = MultimodeFilter::foldBand (ChannelLanes { c.band, -c.band });
+        EXPECT_NEAR (folded.get (0), c.folded, 1.0e-12) << "band " << c.band;
+        EXPECT_NEAR (folded.get (1), -c.folded, 1.0e-12) << "band " << -c.band;
+    }
 }
 
 TEST (MultimodeFilter, RecoversFromAHotBurstAtEveryTypeAndRate)

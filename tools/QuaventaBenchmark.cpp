@@ -1,5 +1,6 @@
 // Processing cost of the effect per stereo sample at 48 kHz, reported as a real-time factor, in
 // process and through the built VST3 module as a host loads it; and the cost of a new instance.
+#include "../dsp/MultimodeFilter.h"
 #include "../processor/ParameterTable.h"
 #include "../processor/QuaventaAudioProcessor.h"
 #include <benchmark/benchmark.h>
@@ -51,6 +52,14 @@ juce::AudioBuffer<float> makeNoise (int length)
     return noise;
 }
 
+void reportRealTimeFactor (benchmark::State& state, int blockSize)
+{
+    const auto samples = static_cast<double> (state.iterations()) * blockSize;
+    state.SetItemsProcessed (static_cast<int64_t> (samples));
+    // Seconds of audio per second of CPU time.
+    state.counters["realtime_x"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
+}
+
 void timeProcessing (benchmark::State& state, juce::AudioProcessor& processor, int blockSize)
 {
     processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
@@ -72,10 +81,7 @@ void timeProcessing (benchmark::State& state, juce::AudioProcessor& processor, i
 
     processor.releaseResources();
 
-    const auto samples = static_cast<double> (state.iterations()) * blockSize;
-    state.SetItemsProcessed (static_cast<int64_t> (samples));
-    // Seconds of audio per second of CPU time.
-    state.counters["realtime_x"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
+    reportRealTimeFactor (state, blockSize);
 }
 
 void runScenario (benchmark::State& state, const Configure& configure)
@@ -170,6 +176,40 @@ static void DelayStageModulated (benchmark::State& state)
         setPlain (p, delayTimeMod, 100.0f); });
 }
 
+/** The filter unit alone on both channels, its cutoff moving every sample between 200 Hz and
+    8 kHz at 95 % resonance, on noise with loud bursts that drive the band into its fold. */
+static void FilterAloneModulated (benchmark::State& state)
+{
+    const auto blockSize = static_cast<int> (state.range (0));
+    auto input = makeNoise (blockSize);
+
+    for (int c = 0; c < 2; ++c)
+        input.applyGain (c, blockSize / 4, blockSize / 8, 16.0f);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    MultimodeFilter filter;
+    filter.prepare (sampleRate);
+    float sweep = 0.0f;
+
+    for (auto _ : state)
+    {
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, input, c, 0, blockSize);
+
+        filter.processBlock (
+            buffer.getArrayOfWritePointers(), 2, [&sweep, &filter] (int)
+            {
+                // A triangle at 1 Hz, so the cutoff differs at every sample.
+                sweep = sweep >= 2.0f ? sweep - 2.0f : sweep + 2.0f / 48000.0f;
+                const auto position = std::abs (sweep - 1.0f);
+                return filter.coefficientFor (200.0f + 7800.0f * position); },
+            blockSize, 0.95f, FilterType::bandPass);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    reportRealTimeFactor (state, blockSize);
+}
+
 static void Heavy (benchmark::State& state)
 {
     runScenario (state, heavy);
@@ -221,6 +261,7 @@ BENCHMARK (Defaults)->Arg (64)->Arg (512);
 BENCHMARK (BufferStageModulated)->Arg (64)->Arg (512);
 BENCHMARK (FilterStageModulated)->Arg (64)->Arg (512);
 BENCHMARK (DelayStageModulated)->Arg (64)->Arg (512);
+BENCHMARK (FilterAloneModulated)->Arg (64)->Arg (512);
 BENCHMARK (Heavy)->Arg (64)->Arg (512);
 BENCHMARK (Vst3Defaults)->Arg (64)->Arg (512);
 BENCHMARK (Vst3Heavy)->Arg (64)->Arg (512);
