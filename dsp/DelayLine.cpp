@@ -42,17 +42,22 @@ void DelayLine::processChannels (float* const* channels, const DelaySettings& se
     const auto longest = static_cast<float> (2.0 * sampleRate);
     const auto loopGain = settings.feedback * 0.96f;
     auto* frames = buffer.data();
+    // The glide and the write position in locals: the channels' stores cannot overwrite them, so
+    // they stay in registers.
+    auto glidingTimeMs = currentTimeMs;
+    auto writeAt = writeIndex;
+    const auto target = targetTimeMs;
 
     for (int k = 0; k < numSamples; ++k)
     {
-        const auto timeMs = currentTimeMs;
-        currentTimeMs = targetTimeMs + coefficient * (currentTimeMs - targetTimeMs);
+        const auto timeMs = glidingTimeMs;
+        glidingTimeMs = target + coefficient * (glidingTimeMs - target);
 
         auto delaySamples = static_cast<float> (timeMs * 0.001 * sampleRate);
         delaySamples = settings.timeModDepth * std::clamp (lfo[k], -1.0f, 1.0f) * delaySamples + delaySamples;
         delaySamples = std::clamp (delaySamples, 1.0f, longest);
 
-        auto readPosition = static_cast<float> (writeIndex) - delaySamples;
+        auto readPosition = static_cast<float> (writeAt) - delaySamples;
 
         while (readPosition < 0.0f)
             readPosition += static_cast<float> (capacity);
@@ -64,7 +69,7 @@ void DelayLine::processChannels (float* const* channels, const DelaySettings& se
         const auto index = whole >= capacity ? whole - capacity : whole;
         const auto* current = frames + index * maxChannels;
         const auto* next = frames + (index + 1 < capacity ? index + 1 : 0) * maxChannels;
-        auto* written = frames + writeIndex * maxChannels;
+        auto* written = frames + writeAt * maxChannels;
         float delayed[maxChannels] {}, fedBack[maxChannels] {};
 
         for (int c = 0; c < channelCount; ++c)
@@ -86,8 +91,11 @@ void DelayLine::processChannels (float* const* channels, const DelaySettings& se
             channels[c][k] = sample + mix[k] * (delayed[c] - sample);
         }
 
-        if (++writeIndex >= capacity)
-            writeIndex = 0;
+        if (++writeAt >= capacity)
+            writeAt = 0;
     }
+
+    currentTimeMs = glidingTimeMs;
+    writeIndex = writeAt;
 }
 } // namespace quaventa

@@ -80,10 +80,10 @@ void Lfo::setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
 void Lfo::prepare (float newSampleRate)
 {
     sampleRate = newSampleRate;
-    smoothValue = heldValue;
+    walk.smoothValue = walk.heldValue;
     phase.reset();
-    glideCounter = 0;
-    previousSaw = 1.0f;
+    walk.glideCounter = 0;
+    walk.previousSaw = 1.0f;
 }
 
 float Lfo::frequencyFor (const LfoSettings& settings, float bpm) const noexcept
@@ -111,7 +111,7 @@ void Lfo::renderBlock (const LfoSettings& settings, float bpm, float* destinatio
 
     // The glide spans frequency x sampleRate samples (a product, not a quotient).
     const auto glideSamples = static_cast<double> (frequency) * static_cast<double> (sampleRate);
-    glideLength = static_cast<int> (std::min (glideSamples, static_cast<double> (std::numeric_limits<int>::max())));
+    walk.glideLength = static_cast<int> (std::min (glideSamples, static_cast<double> (std::numeric_limits<int>::max())));
 
     const auto wave = static_cast<LfoWave> (juce::jlimit (0, 6, settings.wave));
 
@@ -121,73 +121,64 @@ void Lfo::renderBlock (const LfoSettings& settings, float bpm, float* destinatio
         renderPeriodic (shapes[shapeOf (wave)], destination, numSamples);
 }
 
+void Lfo::renderPhases (float* destination, int numSamples) noexcept
+{
+    // Kept in locals, so the compiler need not assume the output overwrites them: the phase is a
+    // chain of additions that stays in a register.
+    auto running = phase;
+    const auto increment = phaseIncrement;
+
+    // The shapes are read at x = phase - pi, so every cycle starts at x = -pi.
+    for (int k = 0; k < numSamples; ++k)
+        destination[k] = running.advance (increment) - pi;
+
+    phase = running;
+}
+
 void Lfo::renderPeriodic (const juce::dsp::LookupTableTransform<float>& shape, float* destination, int numSamples) noexcept
 {
     if (numSamples <= 0)
         return;
 
-    // The shapes are read at x = phase - pi, so every cycle starts at x = -pi.
-    auto x = 0.0f;
-
-    for (int k = 0; k < numSamples; ++k)
-    {
-        x = phase.advance (phaseIncrement) - pi;
-        destination[k] = shape (x);
-    }
-
+    renderPhases (destination, numSamples);
     // Only the last saw value matters, for a random wave in a later block.
-    previousSaw = shapes[sawUpShape](x);
+    walk.previousSaw = shapes[sawUpShape](destination[numSamples - 1]);
+    shape.process (destination, destination, static_cast<size_t> (numSamples));
     advanceGlide (numSamples);
 }
 
 void Lfo::renderRandom (LfoWave wave, float* destination, int numSamples) noexcept
 {
+    if (numSamples <= 0)
+        return;
+
+    renderPhases (destination, numSamples);
+    shapes[sawUpShape].process (destination, destination, static_cast<size_t> (numSamples));
+
+    // A local copy, which the output's stores cannot overwrite, keeps the walk in registers.
+    auto running = walk;
+
     for (int k = 0; k < numSamples; ++k)
     {
-        const auto sawUp = shapes[sawUpShape](phase.advance (phaseIncrement) - pi);
-        drawOnNewCycle (sawUp);
-        stepGlide();
-        previousSaw = sawUp;
-        destination[k] = wave == LfoWave::sampleAndHold ? heldValue : smoothValue;
+        const auto sawUp = destination[k];
+        running.drawOnNewCycle (sawUp, random);
+        running.stepGlide();
+        running.previousSaw = sawUp;
+        destination[k] = wave == LfoWave::sampleAndHold ? running.heldValue : running.smoothValue;
     }
+
+    walk = running;
 }
 
 void Lfo::advanceGlide (int numSamples) noexcept
 {
     // The glide runs whatever the wave; once it has arrived only the counter moves.
-    const auto start = static_cast<int64_t> (glideCounter);
-    const auto steps = juce::jlimit (static_cast<int64_t> (0), static_cast<int64_t> (numSamples), glideLength - start);
+    const auto start = static_cast<int64_t> (walk.glideCounter);
+    const auto steps = juce::jlimit (static_cast<int64_t> (0), static_cast<int64_t> (numSamples), walk.glideLength - start);
 
     for (int64_t k = 0; k < steps; ++k)
-        smoothValue = glidedValue();
+        walk.smoothValue = walk.glidedValue();
 
-    glideCounter = static_cast<int> (std::min (start + numSamples, static_cast<int64_t> (std::numeric_limits<int>::max())));
-}
-
-void Lfo::stepGlide() noexcept
-{
-    // The glide takes its first step on the sample of a new value.
-    if (glideCounter < glideLength)
-        smoothValue = glidedValue();
-
-    if (glideCounter < std::numeric_limits<int>::max())
-        ++glideCounter;
-}
-
-float Lfo::glidedValue() const noexcept
-{
-    return juce::jlimit (-1.0f, 1.0f, smoothValue + glideStep);
-}
-
-void Lfo::drawOnNewCycle (float sawUp) noexcept
-{
-    // A falling saw means a new cycle has begun.
-    if (previousSaw <= sawUp)
-        return;
-
-    heldValue = 2.0f * random.nextFloat() - 1.0f;
-    // A stopped LFO (no glide) must not store an infinite step for later.
-    glideStep = glideLength > 0 ? (heldValue - smoothValue) / static_cast<float> (glideLength) : 0.0f;
-    glideCounter = 0;
+    walk.glideCounter = static_cast<int> (std::min (start + numSamples, static_cast<int64_t> (std::numeric_limits<int>::max())));
 }
 } // namespace quaventa

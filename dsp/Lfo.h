@@ -3,6 +3,7 @@
 #include <array>
 #include <juce_core/juce_core.h>
 #include <juce_dsp/juce_dsp.h>
+#include <limits>
 
 namespace quaventa
 {
@@ -64,23 +65,51 @@ public:
     using ShapeTables = std::array<juce::dsp::LookupTableTransform<float>, numShapes>;
 
 private:
+    /** The random waves' state: the value held for a cycle, and a smoothed one gliding towards it. */
+    struct RandomWalk
+    {
+        float previousSaw = 1.0f;
+        float heldValue = 0.0f;
+        int glideLength = 1;
+        int glideCounter = 0;
+        float glideStep = 1.0f;
+        float smoothValue = 0.0f;
+
+        float glidedValue() const noexcept { return juce::jlimit (-1.0f, 1.0f, smoothValue + glideStep); }
+
+        /** Draws a new value when the saw falls, which means a new cycle has begun. */
+        void drawOnNewCycle (float sawUp, juce::Random& random) noexcept
+        {
+            if (previousSaw <= sawUp)
+                return;
+
+            heldValue = 2.0f * random.nextFloat() - 1.0f;
+            // A stopped LFO (no glide) must not store an infinite step for later.
+            glideStep = glideLength > 0 ? (heldValue - smoothValue) / static_cast<float> (glideLength) : 0.0f;
+            glideCounter = 0;
+        }
+
+        /** The glide takes its first step on the sample of a new value. */
+        void stepGlide() noexcept
+        {
+            if (glideCounter < glideLength)
+                smoothValue = glidedValue();
+
+            if (glideCounter < std::numeric_limits<int>::max())
+                ++glideCounter;
+        }
+    };
+
+    void renderPhases (float* destination, int numSamples) noexcept;
     void renderPeriodic (const juce::dsp::LookupTableTransform<float>& shape, float* destination, int numSamples) noexcept;
     void renderRandom (LfoWave wave, float* destination, int numSamples) noexcept;
     void advanceGlide (int numSamples) noexcept;
-    void stepGlide() noexcept;
-    float glidedValue() const noexcept;
-    void drawOnNewCycle (float sawUp) noexcept;
 
     const ShapeTables& shapes;
     juce::dsp::Phase<float> phase;
     float phaseIncrement = 0.0f;
-    float previousSaw = 1.0f;
     juce::Random random;
     float sampleRate = 44100.0f;
-    float heldValue = 0.0f;
-    int glideLength = 1;
-    int glideCounter = 0;
-    float glideStep = 1.0f;
-    float smoothValue = 0.0f;
+    RandomWalk walk;
 };
 } // namespace quaventa

@@ -158,6 +158,8 @@ private:
         const ChannelLanes damping (block.damping);
         auto* left = block.channels[0];
         auto* right = block.channels[block.numChannels - 1];
+        // A local copy, which the output's stores cannot overwrite, keeps the states in registers.
+        auto running = state;
 
         for (int k = 0; k < block.numSamples; ++k)
         {
@@ -165,11 +167,13 @@ private:
             const ChannelLanes g (coefficientAt (k));
 
             for (int subStep = 0; subStep < 4; ++subStep)
-                state.subStep (x, g, damping);
+                running.subStep (x, g, damping);
 
             if (! passesInput)
-                storeLanes (state.output (block.type), left[k], right[k]);
+                storeLanes (running.output (block.type), left[k], right[k]);
         }
+
+        state = running;
     }
 
     template <typename CoefficientAt>

@@ -27,10 +27,15 @@ void OnePoleSmoother::fill (int numSamples) noexcept
         return;
     }
 
+    // A local value, which the stores into the buffer cannot overwrite, keeps the glide in a register.
+    auto value = current;
+
     for (int k = 0; k < count; ++k)
     {
-        values[static_cast<size_t> (k)] = current;
-        current = target + coefficient * (current - target);
+        values[static_cast<size_t> (k)] = value;
+        value = target + coefficient * (value - target);
     }
+
+    current = value;
 }
 } // namespace quaventa

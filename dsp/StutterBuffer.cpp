@@ -76,6 +76,8 @@ void StutterBuffer::processChannels (float* const* channels, const float* lfo, i
     const auto modulated = isModulated();
     auto settings = modulatedFor (0.0f);
     auto* frames = buffer.data();
+    // In a local, which the channels' stores cannot overwrite, the read position stays in a register.
+    auto position = readPosition;
 
     for (int k = 0; k < numSamples; ++k)
     {
@@ -96,8 +98,8 @@ void StutterBuffer::processChannels (float* const* channels, const float* lfo, i
             recording = writeCount < settings.sliceLength;
         }
 
-        const auto index = static_cast<int> (readPosition);
-        const auto fraction = readPosition - static_cast<float> (index);
+        const auto index = static_cast<int> (position);
+        const auto fraction = position - static_cast<float> (index);
         const auto* frame = frames + index * maxChannels;
         const auto hasNext = index + 1 < capacity;
 
@@ -108,17 +110,17 @@ void StutterBuffer::processChannels (float* const* channels, const float* lfo, i
             channels[c][k] = current + fraction * (next - current);
         }
 
-        readPosition += settings.speed;
+        position += settings.speed;
 
-        if (readPosition >= static_cast<float> (settings.sliceLength))
+        if (position >= static_cast<float> (settings.sliceLength))
         {
-            readPosition = 0.0f;
+            position = 0.0f;
             ++repeatCount;
         }
-        else if (readPosition < 0.0f)
+        else if (position < 0.0f)
         {
             // An empty slice wraps to its start rather than before the buffer.
-            readPosition = static_cast<float> (std::max (settings.sliceLength - 1, 0));
+            position = static_cast<float> (std::max (settings.sliceLength - 1, 0));
             ++repeatCount;
         }
 
@@ -126,9 +128,11 @@ void StutterBuffer::processChannels (float* const* channels, const float* lfo, i
         {
             recording = true;
             writeCount = 0;
-            readPosition = 0.0f;
+            position = 0.0f;
             repeatCount = 0;
         }
     }
+
+    readPosition = position;
 }
 } // namespace quaventa
