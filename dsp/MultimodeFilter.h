@@ -124,7 +124,8 @@ private:
             low = lowState + g * bandSat;
             high = x - low - damping * bandSatAlgebraic;
             const auto saturated = saturateBand (folded);
-            band = g * high + bandSat;
+            // band = g * high + bandSat, grouped so that one multiply-add waits for the saturation.
+            band = (g * (x - low) + bandSat) - (g * damping) * bandSatAlgebraic;
             bandSat = saturated.tanh;
             bandSatAlgebraic = saturated.algebraic;
             lowState = low;
