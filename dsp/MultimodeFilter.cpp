@@ -1,7 +1,5 @@
 #include "MultimodeFilter.h"
 
-#include "EighthTurnSine.h"
-
 namespace quaventa
 {
 namespace
@@ -20,14 +18,6 @@ void MultimodeFilter::setArithmetic (Arithmetic choice) noexcept
 {
     const auto fusedAvailable = processorHasFusedMultiplyAdd();
     arithmetic = choice == Arithmetic::fusedMultiplyAdd && fusedAvailable ? choice : Arithmetic::portable;
-}
-
-double MultimodeFilter::coefficientFor (float cutoffHz) const noexcept
-{
-    // The Chamberlin coefficient at four times the sample rate. Its angle stays below pi/4 from
-    // 25.5 kHz up, where the series is exact and far cheaper than the library's sine.
-    const double angle = std::clamp (static_cast<double> (cutoffHz), 20.0, 20000.0) * angleScale;
-    return 2.0 * (angle <= pi / 4.0 ? eighthTurnSine (angle) : std::sin (angle));
 }
 
 MultimodeFilter::Outputs MultimodeFilter::process (float input, float cutoffHz, float q) noexcept

@@ -2,6 +2,7 @@
 
 #include "BandSaturation.h"
 #include "ChannelLanes.h"
+#include "EighthTurnSine.h"
 #include "FusedMultiplyAdd.h"
 #include <algorithm>
 #include <cmath>
@@ -50,7 +51,14 @@ public:
 
     /** The frequency coefficient of a cutoff in Hz at the prepared sample rate. It depends only
         on the cutoff, so the two channels share one. */
-    double coefficientFor (float cutoffHz) const noexcept;
+    double coefficientFor (float cutoffHz) const noexcept
+    {
+        // The Chamberlin coefficient at four times the sample rate. Its angle stays below pi/4
+        // from 25.5 kHz up, where the series is exact and far cheaper than the library's sine.
+        constexpr double eighthTurn = 3.141592653589793 / 4.0;
+        const double angle = std::clamp (static_cast<double> (cutoffHz), 20.0, 20000.0) * angleScale;
+        return 2.0 * (angle <= eighthTurn ? eighthTurnSine (angle) : std::sin (angle));
+    }
 
     /** One step of the first channel; cutoff in Hz, q from 0 (resonance 0) to 1.6 (resonance 100 %). */
     Outputs process (float input, float cutoffHz, float q) noexcept;
