@@ -30,6 +30,7 @@ void SoundEngine::prepare (double newSampleRate, int newMaximumBlockSize)
 
     processed.setSize (maxChannels, maximumBlockSize);
     delayMix.assign (static_cast<size_t> (maximumBlockSize), 0.0f);
+    cutoffs.assign (static_cast<size_t> (maximumBlockSize), 0.0f);
     coefficientCutoff = -1.0f;
 }
 
@@ -99,11 +100,18 @@ void SoundEngine::runFilter (float* const* signal, int numChannels, int numSampl
         return;
     }
 
+    // The cutoffs first: their library calls inside the filter's loop would make it save and
+    // restore its states around every call, on its serial chain. Their coefficients have no call,
+    // so they are worked out in the loop, while the chain runs.
     const auto knobPosition = cutoffRange.convertTo0to1 (settings.filterCutoffHz);
     const auto* lfo = lfoBuffer.getReadPointer (1);
+
+    for (int k = 0; k < numSamples; ++k)
+        cutoffs[static_cast<size_t> (k)] = modulatedCutoff (knobPosition, lfo[k], depth);
+
     filter.processBlock (
-        signal, numChannels, [this, knobPosition, lfo, depth] (int k)
-        { return coefficientFor (modulatedCutoff (knobPosition, lfo[k], depth)); },
+        signal, numChannels, [this] (int k)
+        { return filter.coefficientFor (cutoffs[static_cast<size_t> (k)]); },
         numSamples, settings.filterResonance, type);
 }
 

@@ -92,6 +92,7 @@ private:
     // Per-block work: the signal through the stages, and what every sample of the block shares.
     juce::AudioBuffer<float> processed;
     std::vector<float> delayMix;
+    std::vector<float> cutoffs;
     float coefficientCutoff = -1.0f;
     double coefficient = 0.0;
 };
