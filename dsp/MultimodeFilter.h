@@ -114,16 +114,17 @@ private:
             runPortable (block, coefficientAt);
     }
 
-    /** Both channels' states, a lane each. */
+    /** Both channels' states, a lane each. Initialised with parentheses: braces would pick xsimd's
+        list constructor, which fills the second lane from past the end of a one-value list. */
     struct State
     {
-        ChannelLanes low { 0.0 };
-        ChannelLanes high { 0.0 };
-        ChannelLanes band { 0.0 };
-        ChannelLanes notch { 0.0 };
-        ChannelLanes bandSat { 0.0 };
-        ChannelLanes bandSatAlgebraic { 0.0 }; // bandSat / sqrt (bandSat^2 + 1), for the damping
-        ChannelLanes lowState { 0.0 };
+        ChannelLanes low = ChannelLanes (0.0);
+        ChannelLanes high = ChannelLanes (0.0);
+        ChannelLanes band = ChannelLanes (0.0);
+        ChannelLanes notch = ChannelLanes (0.0);
+        ChannelLanes bandSat = ChannelLanes (0.0);
+        ChannelLanes bandSatAlgebraic = ChannelLanes (0.0); // bandSat / sqrt (bandSat^2 + 1), for the damping
+        ChannelLanes lowState = ChannelLanes (0.0);
 
         QUAVENTA_ALWAYS_INLINE void subStep (ChannelLanes x, ChannelLanes g, ChannelLanes damping) noexcept
         {

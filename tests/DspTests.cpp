@@ -352,17 +352,60 @@ TEST (MultimodeFilter, ResonanceSpansTheDampingFromTwoDownToZeroPointFour)
         double damping;
     };
 
-    for (const auto& c : { Case { 0.0f, 2.0 }, Case { 0.5f, 1.2 }, Case { 1.0f, 0.4 } })
+    for (const auto arithmetic : { MultimodeFilter::Arithmetic::portable, MultimodeFilter::Arithmetic::fusedMultiplyAdd })
     {
-        MultimodeFilter filter;
-        filter.prepare (48000.0);
-        ReferenceFilterState reference;
-
-        for (const auto x : noise (4000, 9, 0.8f))
+        for (const auto& c : { Case { 0.0f, 2.0 }, Case { 0.5f, 1.2 }, Case { 1.0f, 0.4 } })
         {
-            const auto band = filter.processSample (x, 1500.0f, c.resonance, FilterType::bandPass);
-            reference.step (x, 1500.0, 2.0 - c.damping, 48000.0);
-            ASSERT_NEAR (band, reference.band, 1.0e-6) << "resonance " << c.resonance;
+            MultimodeFilter filter;
+            filter.prepare (48000.0);
+            filter.setArithmetic (arithmetic);
+            ReferenceFilterState reference;
+
+            for (const auto x : noise (4000, 9, 0.8f))
+            {
+                const auto band = filter.processSample (x, 1500.0f, c.resonance, FilterType::bandPass);
+                reference.step (x, 1500.0, 2.0 - c.damping, 48000.0);
+                ASSERT_NEAR (band, reference.band, 1.0e-6) << "resonance " << c.resonance << ", arithmetic " << static_cast<int> (arithmetic);
+            }
+        }
+    }
+}
+
+TEST (MultimodeFilter, PreparationLeavesBothChannelsAtRest)
+{
+    const auto loud = noise (2000, 31, 4.0f);
+
+    for (const auto arithmetic : { MultimodeFilter::Arithmetic::portable, MultimodeFilter::Arithmetic::fusedMultiplyAdd })
+    {
+        for (const auto type : { FilterType::lowPass, FilterType::highPass, FilterType::bandPass, FilterType::notch })
+        {
+            MultimodeFilter filter;
+
+            // A fresh filter, then one that has rung: after prepare, silence must stay silent in both.
+            for (const auto used : { false, true })
+            {
+                filter.prepare (44100.0);
+                filter.setArithmetic (arithmetic);
+                std::vector<float> left (512, 0.0f), right (512, 0.0f);
+                float* channels[] = { left.data(), right.data() };
+                filter.processBlock (
+                    channels, 2, [&filter] (int)
+                    { return filter.coefficientFor (1000.0f); },
+                    512, 0.8f, type);
+
+                for (size_t n = 0; n < left.size(); ++n)
+                {
+                    ASSERT_EQ (left[n], 0.0f) << "left, sample " << n << ", used " << used;
+                    ASSERT_EQ (right[n], 0.0f) << "right, sample " << n << ", used " << used;
+                }
+
+                auto ringingLeft = loud, ringingRight = loud;
+                float* ringing[] = { ringingLeft.data(), ringingRight.data() };
+                filter.processBlock (
+                    ringing, 2, [&filter] (int)
+                    { return filter.coefficientFor (1000.0f); },
+                    static_cast<int> (loud.size()), 0.8f, type);
+            }
         }
     }
 }
