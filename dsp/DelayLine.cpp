@@ -6,12 +6,19 @@
 
 namespace quaventa
 {
-void DelayLine::prepare (float newSampleRate)
+void DelayLine::prepare (double newSampleRate, int)
 {
-    currentTimeMs = targetTimeMs;
-    sampleRate = newSampleRate;
+    // The rate as a float, as the delay's sound was made with it.
+    sampleRate = static_cast<float> (newSampleRate);
     capacity = static_cast<int> (2.0 * sampleRate);
     buffer.assign (static_cast<size_t> (capacity) * maxChannels, 0.0f);
+    reset();
+}
+
+void DelayLine::reset() noexcept
+{
+    currentTimeMs = targetTimeMs;
+    std::fill (buffer.begin(), buffer.end(), 0.0f);
     writeIndex = 0;
 }
 
@@ -40,7 +47,7 @@ void DelayLine::processChannels (float* const* channels, const DelaySettings& se
 {
     targetTimeMs = settings.timeMs;
     const auto longest = static_cast<float> (2.0 * sampleRate);
-    const auto loopGain = settings.feedback * 0.96f;
+    const auto loopGain = settings.feedback * static_cast<float> (loopGainCeiling);
     auto* frames = buffer.data();
     // The glide and the write position in locals: the channels' stores cannot overwrite them, so
     // they stay in registers.

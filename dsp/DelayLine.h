@@ -21,7 +21,15 @@ class DelayLine
 public:
     static constexpr int maxChannels = 2;
 
-    void prepare (float sampleRate);
+    /** The loop's gain at full feedback: below 1, so echoes always die away. */
+    static constexpr double loopGainCeiling = 0.96;
+
+    /** Allocates two seconds of each line, then resets. Blocks of any length are processed, so
+        the block size is not needed. */
+    void prepare (double sampleRate, int maximumBlockSize);
+
+    /** Silences the lines and lets the time jump to its target; allocates nothing. */
+    void reset() noexcept;
 
     /** One sample of the first channel; lfo is the time modulation value in [-1, 1]. */
     float process (float sample, const DelaySettings& settings, float lfo) noexcept;

@@ -7,7 +7,6 @@ namespace quaventa
 {
 namespace
 {
-    constexpr size_t tablePoints = 4096;
     constexpr float pi = juce::MathConstants<float>::pi;
 
     float triangleAt (float x) noexcept
@@ -16,35 +15,18 @@ namespace
         return t < 0.5f ? 4.0f * t - 1.0f : 3.0f - 4.0f * t;
     }
 
-    /** The five shapes' tables, built once. */
-    struct SharedShapeTables
-    {
-        SharedShapeTables()
-        {
-            const auto initialise = [this] (Lfo::Shape shape, std::function<float (float)> function)
-            {
-                tables[shape].initialise (std::move (function), -pi, pi, tablePoints);
-            };
+    float sineAt (float x) noexcept { return std::sin (x); }
+    float squareAt (float x) noexcept { return x < 0.0f ? -1.0f : 1.0f; }
+    float sawUpAt (float x) noexcept { return x / pi; }
+    float sawDownAt (float x) noexcept { return -x / pi; }
 
-            initialise (Lfo::sineShape, [] (float x)
-                        { return std::sin (x); });
-            initialise (Lfo::squareShape, [] (float x)
-                        { return x < 0.0f ? -1.0f : 1.0f; });
-            initialise (Lfo::triangleShape, triangleAt);
-            initialise (Lfo::sawUpShape, [] (float x)
-                        { return x / pi; });
-            initialise (Lfo::sawDownShape, [] (float x)
-                        { return -x / pi; });
-        }
-
-        Lfo::ShapeTables tables;
-    };
-
-    /** Built on first use, which is an instance's construction, never the audio thread. */
+    /** The five shapes' tables, in the order of Lfo::Shape, built on first use, which is an
+        instance's construction, never the audio thread. */
     const Lfo::ShapeTables& sharedShapeTables()
     {
-        static const SharedShapeTables shared;
-        return shared.tables;
+        static const Lfo::ShapeTables tables { LfoShapeTable (sineAt), LfoShapeTable (squareAt), LfoShapeTable (triangleAt),
+                                               LfoShapeTable (sawUpAt), LfoShapeTable (sawDownAt) };
+        return tables;
     }
 
     Lfo::Shape shapeOf (LfoWave wave) noexcept
@@ -77,11 +59,17 @@ Lfo::Lfo()
 
 void Lfo::setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
 
-void Lfo::prepare (float newSampleRate)
+void Lfo::prepare (double newSampleRate, int)
 {
-    sampleRate = newSampleRate;
+    // The LFO's phase and glide run in float at the rate as a float.
+    sampleRate = static_cast<float> (newSampleRate);
+    reset();
+}
+
+void Lfo::reset() noexcept
+{
     walk.smoothValue = walk.heldValue;
-    phase.reset();
+    phase = 0.0f;
     walk.glideCounter = 0;
     walk.previousSaw = 1.0f;
 }
@@ -113,7 +101,7 @@ void Lfo::renderBlock (const LfoSettings& settings, float bpm, float* destinatio
     const auto glideSamples = static_cast<double> (frequency) * static_cast<double> (sampleRate);
     walk.glideLength = static_cast<int> (std::min (glideSamples, static_cast<double> (std::numeric_limits<int>::max())));
 
-    const auto wave = static_cast<LfoWave> (juce::jlimit (0, 6, settings.wave));
+    const auto wave = static_cast<LfoWave> (juce::jlimit (0, numLfoWaves - 1, settings.wave));
 
     if (wave == LfoWave::sampleAndHold || wave == LfoWave::smoothRandom)
         renderRandom (wave, destination, numSamples);
@@ -130,12 +118,18 @@ void Lfo::renderPhases (float* destination, int numSamples) noexcept
 
     // The shapes are read at x = phase - pi, so every cycle starts at x = -pi.
     for (int k = 0; k < numSamples; ++k)
-        destination[k] = running.advance (increment) - pi;
+    {
+        destination[k] = running - pi;
+        running += increment;
+
+        while (running >= juce::MathConstants<float>::twoPi)
+            running -= juce::MathConstants<float>::twoPi;
+    }
 
     phase = running;
 }
 
-void Lfo::renderPeriodic (const juce::dsp::LookupTableTransform<float>& shape, float* destination, int numSamples) noexcept
+void Lfo::renderPeriodic (const LfoShapeTable& shape, float* destination, int numSamples) noexcept
 {
     if (numSamples <= 0)
         return;
@@ -143,7 +137,7 @@ void Lfo::renderPeriodic (const juce::dsp::LookupTableTransform<float>& shape, f
     renderPhases (destination, numSamples);
     // Only the last saw value matters, for a random wave in a later block.
     walk.previousSaw = shapes[sawUpShape](destination[numSamples - 1]);
-    shape.process (destination, destination, static_cast<size_t> (numSamples));
+    shape.process (destination, destination, numSamples);
     advanceGlide (numSamples);
 }
 
@@ -153,7 +147,7 @@ void Lfo::renderRandom (LfoWave wave, float* destination, int numSamples) noexce
         return;
 
     renderPhases (destination, numSamples);
-    shapes[sawUpShape].process (destination, destination, static_cast<size_t> (numSamples));
+    shapes[sawUpShape].process (destination, destination, numSamples);
 
     // A local copy, which the output's stores cannot overwrite, keeps the walk in registers.
     auto running = walk;

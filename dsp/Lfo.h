@@ -1,8 +1,8 @@
 #pragma once
 
+#include "LfoShapeTable.h"
 #include <array>
 #include <juce_core/juce_core.h>
-#include <juce_dsp/juce_dsp.h>
 #include <limits>
 
 namespace quaventa
@@ -17,6 +17,8 @@ enum class LfoWave
     sampleAndHold,
     smoothRandom
 };
+
+inline constexpr int numLfoWaves = static_cast<int> (LfoWave::smoothRandom) + 1;
 
 /** One LFO's settings for a block. */
 struct LfoSettings
@@ -41,7 +43,12 @@ class Lfo
 public:
     Lfo();
 
-    void prepare (float sampleRate);
+    /** Sets the rate, then resets. The LFO renders blocks of any length, so the block size is not
+        needed. */
+    void prepare (double sampleRate, int maximumBlockSize);
+
+    /** Restarts the cycle; a smooth random wave starts from the value last held. */
+    void reset() noexcept;
 
     /** Writes numSamples values in [-1, 1] into destination. */
     void renderBlock (const LfoSettings& settings, float bpm, float* destination, int numSamples) noexcept;
@@ -62,7 +69,7 @@ public:
         numShapes
     };
 
-    using ShapeTables = std::array<juce::dsp::LookupTableTransform<float>, numShapes>;
+    using ShapeTables = std::array<LfoShapeTable, numShapes>;
 
 private:
     /** The random waves' state: the value held for a cycle, and a smoothed one gliding towards it. */
@@ -101,12 +108,12 @@ private:
     };
 
     void renderPhases (float* destination, int numSamples) noexcept;
-    void renderPeriodic (const juce::dsp::LookupTableTransform<float>& shape, float* destination, int numSamples) noexcept;
+    void renderPeriodic (const LfoShapeTable& shape, float* destination, int numSamples) noexcept;
     void renderRandom (LfoWave wave, float* destination, int numSamples) noexcept;
     void advanceGlide (int numSamples) noexcept;
 
     const ShapeTables& shapes;
-    juce::dsp::Phase<float> phase;
+    float phase = 0.0f; // in [0, 2 pi)
     float phaseIncrement = 0.0f;
     juce::Random random;
     float sampleRate = 44100.0f;

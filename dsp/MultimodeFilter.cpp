@@ -7,12 +7,14 @@ namespace
     constexpr double pi = 3.141592653589793;
 }
 
-void MultimodeFilter::prepare (double sampleRate) noexcept
+void MultimodeFilter::prepare (double sampleRate, int) noexcept
 {
     angleScale = pi / (4.0 * sampleRate);
-    state = {};
     setArithmetic (Arithmetic::fusedMultiplyAdd);
+    reset();
 }
+
+void MultimodeFilter::reset() noexcept { state = {}; }
 
 void MultimodeFilter::setArithmetic (Arithmetic choice) noexcept
 {

@@ -43,7 +43,12 @@ public:
         double notch = 0.0;
     };
 
-    void prepare (double sampleRate) noexcept;
+    /** Sets the rate and picks the build of the loop, then resets. The filter takes blocks of
+        any length, so the block size is not needed. */
+    void prepare (double sampleRate, int maximumBlockSize) noexcept;
+
+    /** Clears both channels' states. */
+    void reset() noexcept;
 
     /** Chooses a build of the loop; the fused one only where the processor has it. */
     void setArithmetic (Arithmetic choice) noexcept;
@@ -60,7 +65,10 @@ public:
         return 2.0 * (angle <= eighthTurn ? eighthTurnSine (angle) : std::sin (angle));
     }
 
-    /** One step of the first channel; cutoff in Hz, q from 0 (resonance 0) to 1.6 (resonance 100 %). */
+    /** The q of full resonance: q runs from 0 to this as the resonance goes from 0 to 1. */
+    static constexpr double qAtFullResonance = 1.6;
+
+    /** One step of the first channel; cutoff in Hz, q from 0 (resonance 0) to qAtFullResonance. */
     Outputs process (float input, float cutoffHz, float q) noexcept;
 
     /** Runs one step of the first channel and picks the output of the given type (the input
@@ -89,7 +97,7 @@ public:
     void processBlock (float* const* channels, int numChannels, CoefficientAt&& coefficientAt,
                        int numSamples, float resonance, FilterType type) noexcept
     {
-        runBlock ({ channels, std::min (numChannels, maxChannels), numSamples, dampingFor (resonance * 1.6f), type }, coefficientAt);
+        runBlock ({ channels, std::min (numChannels, maxChannels), numSamples, dampingFor (resonance * static_cast<float> (qAtFullResonance)), type }, coefficientAt);
     }
 
 private:

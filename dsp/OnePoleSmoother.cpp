@@ -11,10 +11,10 @@ OnePoleSmoother::OnePoleSmoother (float coefficientToUse, float initialValue) no
 {
 }
 
-void OnePoleSmoother::prepare (int maximumBlockSize)
+void OnePoleSmoother::prepare (double, int maximumBlockSize)
 {
     values.assign (static_cast<size_t> (std::max (maximumBlockSize, 0)), 0.0f);
-    current = target;
+    reset();
 }
 
 void OnePoleSmoother::fill (int numSamples) noexcept

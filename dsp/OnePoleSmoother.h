@@ -10,8 +10,11 @@ class OnePoleSmoother
 public:
     OnePoleSmoother (float coefficientToUse, float initialValue) noexcept;
 
-    /** Sizes the per-sample buffer and jumps to the target, so a new preparation never glides. */
-    void prepare (int maximumBlockSize);
+    /** Sizes the per-sample buffer, then resets. The glide is per sample, so the rate is not needed. */
+    void prepare (double sampleRate, int maximumBlockSize);
+
+    /** Jumps to the target, so a new preparation never glides. */
+    void reset() noexcept { current = target; }
 
     void setTarget (float newTarget) noexcept { target = newTarget; }
     float getTarget() const noexcept { return target; }

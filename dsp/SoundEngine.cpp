@@ -15,22 +15,41 @@ void SoundEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     sampleRate = newSampleRate;
     maximumBlockSize = std::max (newMaximumBlockSize, 1);
 
-    stutter.prepare (static_cast<float> (sampleRate));
-    filter.prepare (sampleRate);
-    delay.prepare (static_cast<float> (sampleRate));
+    stutter.prepare (sampleRate, maximumBlockSize);
+    filter.prepare (sampleRate, maximumBlockSize);
+    delay.prepare (sampleRate, maximumBlockSize);
 
     for (auto& lfo : lfos)
-        lfo.prepare (static_cast<float> (sampleRate));
-
-    lfoBuffer.setSize (3, maximumBlockSize);
-    lfoBuffer.clear();
+        lfo.prepare (sampleRate, maximumBlockSize);
 
     for (auto* smoother : { &delayMixSmoother, &ampSmoother, &dryWetSmoother })
-        smoother->prepare (maximumBlockSize);
+        smoother->prepare (sampleRate, maximumBlockSize);
 
+    lfoBuffer.setSize (3, maximumBlockSize);
     processed.setSize (maxChannels, maximumBlockSize);
     delayMix.assign (static_cast<size_t> (maximumBlockSize), 0.0f);
     cutoffs.assign (static_cast<size_t> (maximumBlockSize), 0.0f);
+    clearBlockState();
+}
+
+void SoundEngine::reset() noexcept
+{
+    stutter.reset();
+    filter.reset();
+    delay.reset();
+
+    for (auto& lfo : lfos)
+        lfo.reset();
+
+    for (auto* smoother : { &delayMixSmoother, &ampSmoother, &dryWetSmoother })
+        smoother->reset();
+
+    clearBlockState();
+}
+
+void SoundEngine::clearBlockState() noexcept
+{
+    lfoBuffer.clear();
     coefficientCutoff = -1.0f;
 }
 

@@ -13,31 +13,32 @@
 namespace quaventa
 {
 /** Everything the engine needs from the parameters for one block, in plain units
-    (depths, feedback, mix, resonance and dry/wet as 0 to 1). */
+    (depths, feedback, mix, resonance and dry/wet as 0 to 1). It has no defaults of its own: the
+    parameters' defaults live in the parameter table, and the processor fills every field. */
 struct EngineSettings
 {
-    float bufferSizeMs = 60.0f;
-    float bufferSpeedRatio = 1.0f;
-    int bufferRepeats = 4;
-    float bufferSizeModDepth = 0.0f;
-    float bufferRepeatsModDepth = 0.0f;
-    float bufferSpeedModDepth = 0.0f;
+    float bufferSizeMs;
+    float bufferSpeedRatio;
+    int bufferRepeats;
+    float bufferSizeModDepth;
+    float bufferRepeatsModDepth;
+    float bufferSpeedModDepth;
 
-    std::array<LfoSettings, 3> lfos {};
+    std::array<LfoSettings, 3> lfos;
 
-    int filterType = 0;
-    float filterCutoffHz = 11000.0f;
-    float filterResonance = 0.0f;
-    float filterCutoffModDepth = 0.0f;
+    int filterType;
+    float filterCutoffHz;
+    float filterResonance;
+    float filterCutoffModDepth;
 
-    float delayTimeMs = 70.0f;
-    float delayFeedback = 0.4f;
-    float delayMix = 0.5f;
-    float delayTimeModDepth = 0.0f;
+    float delayTimeMs;
+    float delayFeedback;
+    float delayMix;
+    float delayTimeModDepth;
 
-    float ampDb = 0.0f;
-    float dryWet = 0.5f;
-    int chainOrder = 0;
+    float ampDb;
+    float dryWet;
+    int chainOrder;
 };
 
 /** The stereo effect chain: three LFOs, the stutter, filter and delay stages in a chosen order,
@@ -50,8 +51,11 @@ public:
 
     explicit SoundEngine (juce::NormalisableRange<float> cutoffRange);
 
-    /** Allocates every buffer; nothing allocates after this. */
+    /** Allocates every buffer, then starts from silence; nothing allocates after this. */
     void prepare (double sampleRate, int maximumBlockSize);
+
+    /** Silences every stage and restarts the LFOs, as prepare does; allocates nothing. */
+    void reset() noexcept;
 
     /** Processes the channels in place. Longer blocks than prepared run in prepared-size chunks. */
     void process (float* const* channels, int numChannels, int numSamples,
@@ -67,6 +71,7 @@ private:
     void processChunk (float* const* channels, int numChannels, int offset, int numSamples,
                        const EngineSettings& settings, float bpm) noexcept;
     void applySettings (const EngineSettings& settings) noexcept;
+    void clearBlockState() noexcept;
     void runFilter (float* const* signal, int numChannels, int numSamples, const EngineSettings& settings) noexcept;
     float modulatedCutoff (float knobPosition, float lfo, float depth) const noexcept;
     double coefficientFor (float cutoff) noexcept;

@@ -6,11 +6,18 @@
 
 namespace quaventa
 {
-void StutterBuffer::prepare (float newSampleRate)
+void StutterBuffer::prepare (double newSampleRate, int)
 {
-    sampleRate = newSampleRate;
+    // The rate as a float, as the stutter's slice lengths were made with it.
+    sampleRate = static_cast<float> (newSampleRate);
     capacity = static_cast<int> (sampleRate * 2.001);
     buffer.assign (static_cast<size_t> (capacity) * maxChannels, 0.0f);
+    reset();
+}
+
+void StutterBuffer::reset() noexcept
+{
+    std::fill (buffer.begin(), buffer.end(), 0.0f);
     writeCount = 0;
     readPosition = 0.0f;
     repeatCount = 0;
@@ -46,11 +53,6 @@ StutterBuffer::Modulated StutterBuffer::modulatedFor (float lfo) const noexcept
     return { sliceLengthFor (lfo), effectiveRepeatsFor (lfo), speedRatio + lfo * speedModDepth * speedRatio };
 }
 
-bool StutterBuffer::isModulated() const noexcept
-{
-    return sizeModDepth != 0.0f || repeatsModDepth != 0.0f || speedModDepth != 0.0f;
-}
-
 float StutterBuffer::process (float sample, float lfo) noexcept
 {
     float* channels[] = { &sample };
@@ -73,7 +75,7 @@ template <int channelCount>
 void StutterBuffer::processChannels (float* const* channels, const float* lfo, int numSamples) noexcept
 {
     // Without modulation the slice, repeats and speed hold for the whole block.
-    const auto modulated = isModulated();
+    const auto modulated = isModulatedBy (sizeModDepth, repeatsModDepth, speedModDepth);
     auto settings = modulatedFor (0.0f);
     auto* frames = buffer.data();
     // In a local, which the channels' stores cannot overwrite, the read position stays in a register.

@@ -12,7 +12,12 @@ class StutterBuffer
 public:
     static constexpr int maxChannels = 2;
 
-    void prepare (float sampleRate);
+    /** Allocates a little over two seconds of each channel, then resets. Blocks of any length are
+        processed, so the block size is not needed. */
+    void prepare (double sampleRate, int maximumBlockSize);
+
+    /** Forgets the capture and starts recording afresh; allocates nothing. */
+    void reset() noexcept;
 
     void setParameters (float sizeMs, float speedRatio, int repeats,
                         float sizeModDepth, float repeatsModDepth, float speedModDepth) noexcept;
@@ -22,6 +27,12 @@ public:
 
     /** One or two channels in place; lfo holds a modulation value in [-1, 1] for each sample. */
     void processBlock (float* const* channels, int numChannels, const float* lfo, int numSamples) noexcept;
+
+    /** Whether LFO 1 moves anything: with no depth the slice stays as set for a whole block. */
+    static bool isModulatedBy (float sizeModDepth, float repeatsModDepth, float speedModDepth) noexcept
+    {
+        return sizeModDepth != 0.0f || repeatsModDepth != 0.0f || speedModDepth != 0.0f;
+    }
 
     int sliceLengthFor (float lfo) const noexcept;
     int effectiveRepeatsFor (float lfo) const noexcept;
@@ -35,7 +46,6 @@ private:
     };
 
     Modulated modulatedFor (float lfo) const noexcept;
-    bool isModulated() const noexcept;
 
     template <int channelCount>
     void processChannels (float* const* channels, const float* lfo, int numSamples) noexcept;

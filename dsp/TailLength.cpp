@@ -17,7 +17,7 @@ namespace
 
     double stutterTail (const EngineSettings& s)
     {
-        const auto modulated = s.bufferSizeModDepth > 0.0f || s.bufferRepeatsModDepth > 0.0f || s.bufferSpeedModDepth > 0.0f;
+        const auto modulated = StutterBuffer::isModulatedBy (s.bufferSizeModDepth, s.bufferRepeatsModDepth, s.bufferSpeedModDepth);
 
         // The speed parameter's steps land a hair off 1, which still passes the input through.
         const auto inputSpeed = std::abs (s.bufferSpeedRatio - 1.0f) < 0.0005f;
@@ -47,7 +47,7 @@ namespace
         // The state-variable filter's ring decays at damping x pi x cutoff nepers per second; the
         // lowest cutoff rings longest, and modulation can take the cutoff down to 20 Hz.
         const auto lowestCutoff = s.filterCutoffModDepth > 0.0f ? 20.0 : std::max (20.0, static_cast<double> (s.filterCutoffHz));
-        const auto damping = 2.0 - 1.6 * s.filterResonance;
+        const auto damping = 2.0 - MultimodeFilter::qAtFullResonance * s.filterResonance;
         return -std::log (inaudibleLevel) / (damping * juce::MathConstants<double>::pi * lowestCutoff);
     }
 
@@ -57,7 +57,7 @@ namespace
 
         // Stored echoes are at most full scale (the loop's clipper) and lose at least the loop gain
         // on every round (the clipper never amplifies).
-        const auto loopGain = 0.96 * s.delayFeedback;
+        const auto loopGain = DelayLine::loopGainCeiling * s.delayFeedback;
         const auto furtherEchoes = loopGain > 0.0 ? std::ceil (std::log (inaudibleLevel) / std::log (loopGain)) : 0.0;
         return (1.0 + furtherEchoes) * longestEchoSeconds;
     }

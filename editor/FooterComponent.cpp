@@ -59,7 +59,7 @@ FooterComponent::FooterComponent (QuaventaAudioProcessor& processorToUse)
     { showConfigMenu(); };
 
     randomButton.onClick = [this]
-    { presets.randomiseParameters (processor.getEditorRandom()); };
+    { processor.randomiseParameters (processor.getEditorRandom()); };
     randomButton.setTooltip ("Randomize");
     addAndMakeVisible (randomButton);
 

@@ -70,7 +70,7 @@ private:
     juce::Value getChainOrderValue() const;
 
     QuaventaAudioProcessor& processor;
-    zant::PresetOperations presets;
+    quaventa::PresetOperations presets;
     std::unique_ptr<juce::Drawable> productLogo;
     std::unique_ptr<juce::Drawable> makerLogo;
     std::unique_ptr<juce::FileChooser> saveChooser;

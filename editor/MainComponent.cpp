@@ -36,6 +36,24 @@ MainComponent::MainComponent (QuaventaAudioProcessor& processorToUse)
     updateFromProcessor();
 }
 
+juce::StringArray MainComponent::panelRows()
+{
+    juce::StringArray rows;
+
+    for (const auto& stages : quaventa::chainOrderStages)
+    {
+        juce::StringArray areas;
+
+        for (const auto stage : stages)
+            areas.add (quaventa::stageName (stage));
+
+        areas.add ("output");
+        rows.add (areas.joinIntoString (" "));
+    }
+
+    return rows;
+}
+
 int MainComponent::readChainOrder() const
 {
     return static_cast<int> (processor.apvts.getParameterAsValue (processor.parameterIds[quaventa::chainOrder]).getValue());

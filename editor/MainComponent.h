@@ -34,10 +34,10 @@ private:
     QuaventaAudioProcessor& processor;
     int chainOrderIndex = 0;
 
-    /** The panel row for each chain order, left to right. */
-    const juce::StringArray layoutTemplates { "buffer filter delay output", "buffer delay filter output",
-                                              "filter buffer delay output", "filter delay buffer output",
-                                              "delay filter buffer output", "delay buffer filter output" };
+    /** The panel row for each chain order, left to right: its stages, then the output. */
+    static juce::StringArray panelRows();
+
+    const juce::StringArray layoutTemplates = panelRows();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

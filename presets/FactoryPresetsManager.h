@@ -21,7 +21,11 @@ public:
 
     int size() const noexcept { return static_cast<int> (presets.size()); }
     juce::String getName (int index) const { return presetNames[index]; }
-    const std::unique_ptr<juce::XmlElement>& getPreset (int index) const { return presets[static_cast<size_t> (index)]; }
+    const std::unique_ptr<juce::XmlElement>& getPreset (int index) const
+    {
+        jassert (juce::isPositiveAndBelow (index, size()));
+        return presets[static_cast<size_t> (index)];
+    }
 
     /** Exact, case-sensitive lookup; -1 when absent. */
     int indexOf (const juce::String& name) const { return presetNames.indexOf (name); }

@@ -2,7 +2,7 @@
 
 #include "../processor/QuaventaAudioProcessor.h"
 
-namespace zant
+namespace quaventa
 {
 PresetOperations::PresetOperations (QuaventaAudioProcessor& processorToUse)
     : processor (processorToUse)
@@ -91,11 +91,4 @@ void PresetOperations::initialisePreset()
 
     processor.setPresetName ("Init");
 }
-
-void PresetOperations::randomiseParameters (juce::Random& random)
-{
-    for (int i = 0; i < processor.parameterIds.size(); ++i)
-        if (quaventa::isRandomised (i))
-            setPlainValue (i, random.nextFloat());
-}
-} // namespace zant
+} // namespace quaventa

@@ -4,7 +4,7 @@
 
 class QuaventaAudioProcessor;
 
-namespace zant
+namespace quaventa
 {
 /** What the editor's preset controls do: list and apply user and factory presets, step through
     them, initialise and randomise. Runs on the message thread. */
@@ -27,13 +27,10 @@ public:
     /** All parameters to their defaults, named "Init". */
     void initialisePreset();
 
-    /** Every parameter but the amp and the dry/wet to a random value; the name stays. */
-    void randomiseParameters (juce::Random& random);
-
 private:
     void step (int direction);
     void setPlainValue (int index, float normalised);
 
     QuaventaAudioProcessor& processor;
 };
-} // namespace zant
+} // namespace quaventa

@@ -1,7 +1,14 @@
 #include "ParameterLabels.h"
 
+#include "../dsp/ChainOrder.h"
+#include "../dsp/Lfo.h"
+
 namespace quaventa
 {
+// The choices' labels and the engine's tables must stay one for one.
+static_assert (static_cast<int> (waveLabels.size()) == numLfoWaves, "one label for each LFO wave");
+static_assert (syncedRateLabels.size() == syncedRateBeats.size(), "one label for each synced note length");
+
 namespace
 {
     template <size_t size>
@@ -11,6 +18,24 @@ namespace
 
         for (auto* label : labels)
             result.add (label);
+
+        return result;
+    }
+
+    /** "B -> F -> D" and the others: each stage's initial, in processing order. */
+    juce::StringArray chainOrderLabels()
+    {
+        juce::StringArray result;
+
+        for (const auto& stages : chainOrderStages)
+        {
+            juce::StringArray initials;
+
+            for (const auto stage : stages)
+                initials.add (juce::String (stageName (stage)).substring (0, 1).toUpperCase());
+
+            result.add (initials.joinIntoString (" -> "));
+        }
 
         return result;
     }
@@ -27,7 +52,7 @@ juce::StringArray labelsOf (ChoiceList list)
         case ChoiceList::filterTypes:
             return toStringArray (filterTypeLabels);
         case ChoiceList::chainOrders:
-            return toStringArray (chainOrderLabels);
+            return chainOrderLabels();
         case ChoiceList::none:
             break;
     }

@@ -122,17 +122,14 @@ inline constexpr std::array<ParameterDeclaration, numParameters> parameterTable 
     detail::choice ("chain_order", "Chain Order", ChoiceList::chainOrders),
 } };
 
-inline constexpr std::array<const char*, 7> waveLabels { "SINE", "SQUARE", "SAW UP", "SAW DOWN", "TRIANGLE", "SAMPLE AND HOLD", "SMOOTH RANDOM" };
+inline constexpr std::array waveLabels { "SINE", "SQUARE", "SAW UP", "SAW DOWN", "TRIANGLE", "SAMPLE AND HOLD", "SMOOTH RANDOM" };
 
-inline constexpr std::array<const char*, 23> syncedRateLabels {
+inline constexpr std::array syncedRateLabels {
     "8 BARS", "4 BARS", "3 BARS", "2 BARS", "1 BAR", "1/2D", "1/2", "1/4D", "1/2T", "1/4", "1/8D", "1/4T",
     "1/8", "1/16D", "1/8T", "1/16", "1/32D", "1/16T", "1/32", "1/64D", "1/32T", "1/64", "1/128"
 };
 
 inline constexpr std::array<const char*, 5> filterTypeLabels { "---", "LPF", "HPF", "BPF", "NOTCH" };
-
-inline constexpr std::array<const char*, 6> chainOrderLabels { "B -> F -> D", "B -> D -> F", "F -> B -> D",
-                                                               "F -> D -> B", "D -> F -> B", "D -> B -> F" };
 
 /** Randomising (by MIDI or the editor) leaves the output level and the mix alone. */
 constexpr bool isRandomised (int index) noexcept

@@ -76,7 +76,7 @@ QuaventaAudioProcessor::QuaventaAudioProcessor()
     , filterTypeNames (quaventa::labelsOf (quaventa::ChoiceList::filterTypes))
     , chainOrderNames (quaventa::labelsOf (quaventa::ChoiceList::chainOrders))
     , parameterIds (quaventa::allParameterIds())
-    , apvts (*this, nullptr, "QUAVENTA", createParameterLayout())
+    , apvts (*this, nullptr, quaventa::stateType, createParameterLayout())
     , engine (cutoffRangeOf (apvts, parameterIds))
 {
     for (int i = 0; i < quaventa::numParameters; ++i)
@@ -93,16 +93,10 @@ QuaventaAudioProcessor::QuaventaAudioProcessor()
 
     factoryPresets.loadFactoryPresets();
     preferences = createPreferences();
-
-    // Parameters change on the host's threads; the tail is compared on the message thread.
-    reportedTailSeconds = getTailLengthSeconds();
-    startTimer (250);
 }
 
 QuaventaAudioProcessor::~QuaventaAudioProcessor()
 {
-    stopTimer();
-
     if (preferences != nullptr)
         preferences->saveIfNeeded();
 }
@@ -217,7 +211,7 @@ quaventa::EngineSettings QuaventaAudioProcessor::readEngineSettings() const noex
     const auto percent = [this] (ParameterIndex index)
     { return readParameter (index) * 0.01f; };
 
-    EngineSettings settings;
+    EngineSettings settings {};
     settings.bufferSizeMs = value (bufferSize);
     settings.bufferRepeats = nearestInt (bufferRepeats);
     settings.bufferSpeedRatio = value (bufferSpeedRatio);
@@ -254,6 +248,13 @@ quaventa::EngineSettings QuaventaAudioProcessor::readEngineSettings() const noex
     return settings;
 }
 
+void QuaventaAudioProcessor::randomiseParameters (juce::Random& generator)
+{
+    for (int i = 0; i < quaventa::numParameters; ++i)
+        if (quaventa::isRandomised (i))
+            apvts.getParameter (parameterIds[i])->setValueNotifyingHost (generator.nextFloat());
+}
+
 void QuaventaAudioProcessor::randomiseFromMidi (const juce::MidiBuffer& midi)
 {
     constexpr int randomiseController = 85;
@@ -264,10 +265,7 @@ void QuaventaAudioProcessor::randomiseFromMidi (const juce::MidiBuffer& midi)
 
         if (message.isControllerOfType (randomiseController) && message.getControllerValue() > 64)
         {
-            for (int i = 0; i < quaventa::numParameters; ++i)
-                if (quaventa::isRandomised (i))
-                    apvts.getParameter (parameterIds[i])->setValueNotifyingHost (random.nextFloat());
-
+            randomiseParameters (random);
             return;
         }
     }
@@ -315,19 +313,6 @@ void QuaventaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
 double QuaventaAudioProcessor::getTailLengthSeconds() const { return quaventa::tailLengthSeconds (readEngineSettings()); }
 
-void QuaventaAudioProcessor::timerCallback()
-{
-    const auto tail = getTailLengthSeconds();
-
-    if (tail == reportedTailSeconds)
-        return;
-
-    reportedTailSeconds = tail;
-    // The latency flag is the one JUCE's wrappers turn into the host's "read latency and tail
-    // again" (JUCE 7's VST3 wrapper passes it on only with a new latency; VST3 hosts then read the
-    // tail at their next query).
-    updateHostDisplay (ChangeDetails().withLatencyChanged (true));
-}
 bool QuaventaAudioProcessor::acceptsMidi() const { return true; }
 bool QuaventaAudioProcessor::producesMidi() const { return false; }
 juce::AudioProcessorEditor* QuaventaAudioProcessor::createEditor() { return new QuaventaAudioProcessorEditor (*this); }
@@ -392,12 +377,12 @@ void QuaventaAudioProcessor::loadStateFromXml (const std::unique_ptr<juce::XmlEl
 
 juce::String QuaventaAudioProcessor::getPresetName() const
 {
-    return apvts.state.getProperty ("preset_name").toString();
+    return apvts.state.getProperty (quaventa::presetNameAttribute).toString();
 }
 
 void QuaventaAudioProcessor::setPresetName (const juce::String& name)
 {
-    apvts.state.setProperty ("preset_name", name, nullptr);
+    apvts.state.setProperty (quaventa::presetNameAttribute, name, nullptr);
 }
 
 bool QuaventaAudioProcessor::savePresetToFile (const juce::File& file)

@@ -3,12 +3,13 @@
 #include "../dsp/SoundEngine.h"
 #include "../presets/FactoryPresetsManager.h"
 #include "ParameterTable.h"
+#include "StateXml.h"
 #include <array>
 #include <atomic>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** The plug-in as the host sees it: identity, buses, parameters, state and the audio callback. */
-class QuaventaAudioProcessor : public juce::AudioProcessor, private juce::Timer
+class QuaventaAudioProcessor : public juce::AudioProcessor
 {
 public:
     QuaventaAudioProcessor();
@@ -19,8 +20,8 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
-    /** What the plug-in can still sound once its input stops, following the settings; the host is
-        told when it changes. */
+    /** What the plug-in can still sound once its input stops, following the settings. Hosts ask
+        for it when they need it: JUCE 7's wrappers have no way to tell them that it changed. */
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -51,6 +52,11 @@ public:
         (how a render tool hosting the module gets repeatable renders). Call it before processing. */
     void setRandomSeed (juce::int64 seed);
 
+    /** Every parameter but the amp and the dry/wet to a random value, one draw each in table order,
+        and the host is told. Controller 85 calls it on the audio thread, the editor's randomise
+        button on the message thread; the preset name stays. */
+    void randomiseParameters (juce::Random& generator);
+
     /** The generator the editor's randomise button draws from (message thread only). */
     juce::Random& getEditorRandom() noexcept { return editorRandom; }
 
@@ -66,7 +72,7 @@ public:
     const juce::StringArray parameterIds;
     juce::AudioProcessorValueTreeState apvts;
     std::unique_ptr<juce::PropertiesFile> preferences;
-    zant::FactoryPresetsManager factoryPresets { "preset_name" };
+    zant::FactoryPresetsManager factoryPresets { quaventa::presetNameAttribute };
     const juce::String uiWidthKey { "ui_width" };
     const juce::String uiHeightKey { "ui_height" };
     std::array<std::atomic<float>*, quaventa::numParameters> parameterValues {};
@@ -81,13 +87,11 @@ private:
     void applySeedFromEnvironment();
     static std::unique_ptr<juce::PropertiesFile> createPreferences();
     static BusesProperties stereoBuses();
-    void timerCallback() override;
 
     double currentSampleRate = 44100.0;
     quaventa::SoundEngine engine;
     juce::Random random;
     juce::Random editorRandom;
-    double reportedTailSeconds = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuaventaAudioProcessor)
 };

@@ -4,6 +4,12 @@
 
 namespace quaventa
 {
+/** The root element of every Quaventa state and preset file. */
+inline constexpr const char* stateType = "QUAVENTA";
+
+/** The state's attribute that holds the current preset's name. */
+inline constexpr const char* presetNameAttribute = "preset_name";
+
 /** Parses state XML text from a host or a tool. Text that JUCE's parser cannot take safely is
     refused before it sees it: ill-formed UTF-8 (a truncated multi-byte sequence would let it read
     past the end, an overlong one makes JUCE's strings write past theirs) and processing

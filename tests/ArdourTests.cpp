@@ -3,6 +3,7 @@
 // exported; the export must equal a direct render of the same input through the built VST3, and a
 // reloaded, saved-again session must export identically.
 
+#include "../tools/render/AudioComparison.h"
 #include "TestHome.h"
 #include "Vst3Host.h"
 #include <cmath>
@@ -105,17 +106,11 @@ std::map<juce::String, float> reportedValues (const juce::String& output)
     return values;
 }
 
+/** The file's samples; none when it cannot be read. */
 juce::AudioBuffer<float> readWav (const juce::File& file)
 {
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-
-    if (reader == nullptr)
-        return {};
-
-    juce::AudioBuffer<float> buffer (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
-    reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
-    return buffer;
+    auto decoded = quaventa::render::readAudioFile (file);
+    return decoded ? std::move (decoded->audio) : juce::AudioBuffer<float>();
 }
 
 bool writeMonoFloatWav (const juce::File& file, const float* samples, int numSamples)
@@ -188,15 +183,10 @@ juce::AudioBuffer<float> directRender (juce::AudioPluginInstance& plugin, const 
     return output;
 }
 
-float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int length)
+/** Whether the first length samples of both channels are the same. */
+bool sameStart (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int length)
 {
-    float largest = 0.0f;
-
-    for (int c = 0; c < 2; ++c)
-        for (int n = 0; n < length; ++n)
-            largest = std::max (largest, std::abs (a.getSample (c, n) - b.getSample (c, n)));
-
-    return largest;
+    return quaventa::render::largestDifference (a, b, 0, length).largest == 0.0;
 }
 
 /** How many silent samples Ardour ran through the plug-in before the export: the warm-up whose
@@ -213,8 +203,8 @@ std::optional<int> findWarmUp (const juce::AudioBuffer<float>& input, const juce
     const auto probeLength = std::min (length, leadInSamples + 24000);
 
     for (int warmUp = 0; warmUp <= 64 * hostBlockSize; warmUp += 64)
-        if (largestDifference (directRender (*reference, input, warmUp, probeLength), exported, probeLength) == 0.0f
-            && largestDifference (directRender (*reference, input, warmUp, length), exported, length) == 0.0f)
+        if (sameStart (directRender (*reference, input, warmUp, probeLength), exported, probeLength)
+            && sameStart (directRender (*reference, input, warmUp, length), exported, length))
             return warmUp;
 
     return std::nullopt;
@@ -358,7 +348,7 @@ protected:
         std::cout << "[ " << pluginType << " ] after reloading, equal to the direct render after " << *warmUpAgain << " samples of warm-up" << std::endl;
 
         if (*warmUpAgain == *warmUp)
-            EXPECT_EQ (largestDifference (exportedAgain, exported, exported.getNumSamples()), 0.0f);
+            EXPECT_TRUE (sameStart (exportedAgain, exported, exported.getNumSamples()));
     }
 
     static inline bool installed = false, recordedOk = false;

@@ -130,7 +130,7 @@ TEST (ConcurrentHost, InProcessUserAndHostActionsDuringAudioAndAutomation)
     processor.setRandomSeed (3);
     processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
-    zant::PresetOperations presets (processor);
+    quaventa::PresetOperations presets (processor);
 
     juce::MemoryBlock hostState;
     processor.getStateInformation (hostState);
@@ -167,7 +167,7 @@ TEST (ConcurrentHost, InProcessUserAndHostActionsDuringAudioAndAutomation)
         [&]
         { presets.initialisePreset(); },
         [&]
-        { presets.randomiseParameters (editorRandom); },
+        { processor.randomiseParameters (editorRandom); },
         [&]
         {
             if (editor == nullptr)

@@ -6,6 +6,7 @@
 #include "../dsp/MultimodeFilter.h"
 #include "../dsp/OnePoleSmoother.h"
 #include "../dsp/StutterBuffer.h"
+#include "UnitPreparation.h"
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -149,7 +150,7 @@ TEST (OnePoleSmoother, GlidesGeometricallyAndStartsAtTargetAfterPreparation)
 {
     OnePoleSmoother smoother (0.999f, 0.5f);
     smoother.setTarget (1.0f);
-    smoother.prepare (64);
+    smoother.prepare (44100.0, 64);
     smoother.fill (64);
 
     for (int k = 0; k < 64; ++k)
@@ -184,7 +185,7 @@ struct StutterFixture : ::testing::Test
         return output;
     }
 
-    void SetUp() override { stutter.prepare (sampleRate); }
+    void SetUp() override { stutter.prepare (sampleRate, longestTestBlock); }
 };
 
 TEST_F (StutterFixture, OneRepeatAtUnitSpeedPassesInputThrough)
@@ -242,7 +243,7 @@ TEST_F (StutterFixture, EmptySliceHoldsTheFirstSampleForEachCycleInEitherDirecti
 {
     for (const auto speed : { 1.0f, -1.0f })
     {
-        stutter.prepare (sampleRate);
+        stutter.prepare (sampleRate, longestTestBlock);
         // Full size modulation at LFO -1 shrinks the slice to nothing.
         stutter.setParameters (60.0f, speed, 4, 1.0f, 0.0f, 0.0f);
         EXPECT_EQ (stutter.sliceLengthFor (-1.0f), 0);
@@ -315,7 +316,7 @@ struct ReferenceFilterState
 TEST (MultimodeFilter, OffPassesInputExactly)
 {
     MultimodeFilter filter;
-    filter.prepare (48000.0);
+    filter.prepare (48000.0, longestTestBlock);
     const auto input = noise (4096);
 
     for (auto x : input)
@@ -334,7 +335,7 @@ TEST (MultimodeFilter, StepResponsesSettleAsTheirTypesDemand)
                            Case { FilterType::bandPass, 0.0 }, Case { FilterType::notch, 0.5 } })
     {
         MultimodeFilter filter;
-        filter.prepare (44100.0);
+        filter.prepare (44100.0, longestTestBlock);
         float last = 0.0f;
 
         for (int n = 0; n < 44100; ++n)
@@ -357,7 +358,7 @@ TEST (MultimodeFilter, ResonanceSpansTheDampingFromTwoDownToZeroPointFour)
         for (const auto& c : { Case { 0.0f, 2.0 }, Case { 0.5f, 1.2 }, Case { 1.0f, 0.4 } })
         {
             MultimodeFilter filter;
-            filter.prepare (48000.0);
+            filter.prepare (48000.0, longestTestBlock);
             filter.setArithmetic (arithmetic);
             ReferenceFilterState reference;
 
@@ -384,7 +385,7 @@ TEST (MultimodeFilter, PreparationLeavesBothChannelsAtRest)
             // A fresh filter, then one that has rung: after prepare, silence must stay silent in both.
             for (const auto used : { false, true })
             {
-                filter.prepare (44100.0);
+                filter.prepare (44100.0, longestTestBlock);
                 filter.setArithmetic (arithmetic);
                 std::vector<float> left (512, 0.0f), right (512, 0.0f);
                 float* channels[] = { left.data(), right.data() };
@@ -414,7 +415,7 @@ TEST (MultimodeFilter, FollowsTheSaturatedStateStepWithCutoffAndResonanceChangin
 {
     constexpr double sampleRate = 44100.0;
     MultimodeFilter filter;
-    filter.prepare (sampleRate);
+    filter.prepare (sampleRate, longestTestBlock);
     ReferenceFilterState reference;
     std::mt19937 generator (3);
     std::uniform_real_distribution<float> cutoffs (5.0f, 22000.0f), qs (-0.2f, 2.2f);
@@ -455,7 +456,7 @@ TEST (MultimodeFilter, EachArithmeticFollowsTheStateStepOnBothChannels)
     for (const auto arithmetic : { MultimodeFilter::Arithmetic::portable, MultimodeFilter::Arithmetic::fusedMultiplyAdd })
     {
         MultimodeFilter filter;
-        filter.prepare (sampleRate);
+        filter.prepare (sampleRate, longestTestBlock);
         filter.setArithmetic (arithmetic);
 
         if (filter.getArithmetic() != arithmetic)
@@ -486,7 +487,7 @@ TEST (MultimodeFilter, EachArithmeticFollowsTheStateStepOnBothChannels)
 TEST (MultimodeFilter, PreparationPicksTheFusedBuildWhereTheProcessorHasIt)
 {
     MultimodeFilter filter;
-    filter.prepare (44100.0);
+    filter.prepare (44100.0, longestTestBlock);
 
     EXPECT_EQ (filter.getArithmetic(), processorHasFusedMultiplyAdd() ? MultimodeFilter::Arithmetic::fusedMultiplyAdd
                                                                       : MultimodeFilter::Arithmetic::portable);
@@ -507,7 +508,7 @@ TEST (MultimodeFilter, CoefficientIsTwiceTheSineOfTheCutoffsAngleAtEveryRate)
                            Case { 30000.0f, 44100.0, 0.6974111676769139 } })
     {
         MultimodeFilter filter;
-        filter.prepare (c.sampleRate);
+        filter.prepare (c.sampleRate, longestTestBlock);
         EXPECT_NEAR (filter.coefficientFor (c.cutoff), c.coefficient, 1.0e-15) << c.cutoff << " Hz at " << c.sampleRate;
     }
 }
@@ -549,8 +550,8 @@ TEST (MultimodeFilter, RecoversFromAHotBurstAtEveryTypeAndRate)
             const auto burstLength = static_cast<int> (c.sampleRate / 10.0);
             const auto quiet = noise (static_cast<int> (c.sampleRate), 11, 0.05f);
             MultimodeFilter burnt, clean;
-            burnt.prepare (c.sampleRate);
-            clean.prepare (c.sampleRate);
+            burnt.prepare (c.sampleRate, longestTestBlock);
+            clean.prepare (c.sampleRate, longestTestBlock);
 
             for (int n = 0; n < burstLength; ++n)
                 burnt.processSample ((n / 20) % 2 == 0 ? 3.98f : -3.98f, c.cutoff, 0.95f, type);
@@ -578,7 +579,7 @@ TEST (MultimodeFilter, SineLevelsFollowTheResponseShape)
     const auto levelOf = [] (FilterType type, float frequency, float cutoff, float resonance)
     {
         MultimodeFilter filter;
-        filter.prepare (sampleRate);
+        filter.prepare (sampleRate, longestTestBlock);
         std::vector<float> output;
 
         for (auto x : sine (frequency, sampleRate, 48000, 0.05f))
@@ -604,7 +605,7 @@ TEST (MultimodeFilter, SineLevelsFollowTheResponseShape)
 TEST (MultimodeFilter, NonFiniteInputNeverEntersTheState)
 {
     MultimodeFilter filter;
-    filter.prepare (44100.0);
+    filter.prepare (44100.0, longestTestBlock);
     filter.processSample (std::numeric_limits<float>::quiet_NaN(), 1000.0f, 0.5f, FilterType::lowPass);
     filter.processSample (std::numeric_limits<float>::infinity(), 1000.0f, 0.5f, FilterType::lowPass);
 
@@ -620,7 +621,7 @@ struct DelayFixture : ::testing::Test
     DelayLine delay;
     DelaySettings settings;
 
-    void SetUp() override { delay.prepare (44100.0f); }
+    void SetUp() override { delay.prepare (44100.0, longestTestBlock); }
 
     std::vector<float> run (const std::vector<float>& input, float lfo = 0.0f)
     {
@@ -666,9 +667,9 @@ TEST_F (DelayFixture, FractionalDelaysSplitAnImpulseOverTheTwoNearestSamplesInBo
     for (const auto& expected : cases)
     {
         settings = { expected.timeMs, 0.0f, 1.0f, 0.0f };
-        delay.prepare (2000.0f);
+        delay.prepare (2000.0, longestTestBlock);
         run ({ 0.0f }); // takes the time as its target,
-        delay.prepare (2000.0f); // and starts there without a glide
+        delay.prepare (2000.0, longestTestBlock); // and starts there without a glide
 
         constexpr int length = 200;
         std::vector<float> left (length, 0.0f), right (length, 0.0f), mix (length, 1.0f), lfo (length, 0.0f);
@@ -695,7 +696,7 @@ TEST_F (DelayFixture, MixSelectsBetweenInputAndDelayedSignal)
     settings = { 20.0f, 0.7f, 0.0f, 0.0f };
     EXPECT_EQ (run (input), input) << "mix 0 is the input";
 
-    delay.prepare (44100.0f);
+    delay.prepare (44100.0, longestTestBlock);
     settings = { 20.0f, 0.0f, 1.0f, 0.0f };
     const auto output = run (input);
     constexpr size_t delaySamples = 882;
@@ -723,7 +724,7 @@ TEST_F (DelayFixture, FullModulationReachesOneSampleAndTheWholeBuffer)
 
     // The float glide settles a few hundredths of a millisecond short of 1000 ms, so the longest
     // delay lands within a few samples of the whole two-second buffer.
-    delay.prepare (44100.0f);
+    delay.prepare (44100.0, longestTestBlock);
     settings = { 1000.0f, 0.0f, 1.0f, 1.0f };
     std::vector<float> impulse (150000, 0.0f);
     impulse[50000] = 0.5f;
@@ -741,7 +742,7 @@ TEST_F (DelayFixture, LoudInputIsStoredClippedAndNonFiniteInputNotAtAll)
     auto output = run (std::vector<float> (20000, 2.0f)); // long enough for the time to glide down from 70 ms
     EXPECT_FLOAT_EQ (output.back(), fastTanh (2.0f));
 
-    delay.prepare (44100.0f);
+    delay.prepare (44100.0, longestTestBlock);
     settings = { 1.0f, 0.9f, 0.5f, 0.0f };
     std::vector<float> input (2000, 0.1f);
     input[10] = std::numeric_limits<float>::quiet_NaN();
@@ -775,7 +776,7 @@ TEST (Lfo, SyncedRatesFollowTheTempo)
     };
 
     Lfo lfo;
-    lfo.prepare (48000.0f);
+    lfo.prepare (48000.0, longestTestBlock);
 
     for (const auto& c : { Case { 9, 120.0f, 2.0f }, Case { 4, 120.0f, 0.5f }, Case { 0, 120.0f, 0.0625f },
                            Case { 14, 90.0f, 4.5f }, Case { 22, 60.0f, 32.0f }, Case { 9, 0.0f, 0.0f } })
@@ -812,7 +813,7 @@ TEST (Lfo, PeriodicWavesFollowTheirShapesFromTheCycleStart)
     for (const auto& c : cases)
     {
         Lfo lfo;
-        lfo.prepare (1000.0f);
+        lfo.prepare (1000.0, longestTestBlock);
         const auto values = render (lfo, { static_cast<int> (c.wave), 1.0f, 0, false }, 2000);
 
         for (size_t cycle = 0; cycle < 2; ++cycle)
@@ -826,7 +827,7 @@ TEST (Lfo, PeriodicWavesFollowTheirShapesFromTheCycleStart)
 TEST (Lfo, RateChangeAtABlockBoundaryKeepsThePhase)
 {
     Lfo lfo;
-    lfo.prepare (1000.0f);
+    lfo.prepare (1000.0, longestTestBlock);
     const auto first = render (lfo, { 2, 1.0f, 0, false }, 100);
     const auto second = render (lfo, { 2, 2.0f, 0, false }, 100);
 
@@ -837,7 +838,7 @@ TEST (Lfo, RateChangeAtABlockBoundaryKeepsThePhase)
 TEST (Lfo, SampleAndHoldDrawsOncePerCycleOnTheWrap)
 {
     Lfo lfo;
-    lfo.prepare (1000.0f);
+    lfo.prepare (1000.0, longestTestBlock);
     lfo.setRandomSeed (42);
     const auto values = render (lfo, { 5, 10.0f, 0, false }, 1000);
 
@@ -862,7 +863,7 @@ TEST (Lfo, SmoothRandomArrivesAtEachValueItDraws)
     // drawn value on the cycle's last sample, where the next glide begins.
     Lfo lfo;
     lfo.setRandomSeed (7);
-    lfo.prepare (1000.0f);
+    lfo.prepare (1000.0, longestTestBlock);
     const auto values = render (lfo, { 6, 1.0f, 0, false }, 3000);
 
     juce::Random draws (7);
@@ -884,7 +885,7 @@ TEST (Lfo, SmoothRandomGlideLengthGrowsWithTheRate)
     // At 0.5 Hz the glide lasts 500 samples of a 2000-sample cycle, then the value rests.
     {
         Lfo lfo;
-        lfo.prepare (sampleRate);
+        lfo.prepare (sampleRate, longestTestBlock);
         const auto values = render (lfo, { 6, 0.5f, 0, false }, 2000);
         const auto step = values[1] - values[0];
 
@@ -898,7 +899,7 @@ TEST (Lfo, SmoothRandomGlideLengthGrowsWithTheRate)
     // At 2 Hz the glide would last 2000 samples, so it is still moving when the cycle ends.
     {
         Lfo lfo;
-        lfo.prepare (sampleRate);
+        lfo.prepare (sampleRate, longestTestBlock);
         const auto values = render (lfo, { 6, 2.0f, 0, false }, 500);
         const auto step = values[1] - values[0];
 
@@ -910,7 +911,7 @@ TEST (Lfo, SmoothRandomGlideLengthGrowsWithTheRate)
 TEST (Lfo, StoppedTempoFreezesEveryWaveWithoutPoisoningLaterGlides)
 {
     Lfo lfo;
-    lfo.prepare (1000.0f);
+    lfo.prepare (1000.0, longestTestBlock);
     const auto frozen = render (lfo, { 6, 1.0f, 9, true }, 200, 0.0f);
 
     for (auto value : frozen)

@@ -144,7 +144,7 @@ TEST (MainLayout, PresetButtonFollowsThePresetName)
     scene.main.updateFromProcessor();
     EXPECT_EQ (scene.main.footerComponent.presetButton->getButtonText(), "Init");
 
-    zant::PresetOperations (scene.processor).loadFactoryPreset (scene.processor.factoryPresets.indexOf ("BerlinDub"));
+    quaventa::PresetOperations (scene.processor).loadFactoryPreset (scene.processor.factoryPresets.indexOf ("BerlinDub"));
     EXPECT_EQ (scene.main.footerComponent.presetButton->getButtonText(), "Init") << "the footer never sets the name itself";
 
     scene.main.updateFromProcessor();
@@ -155,7 +155,7 @@ TEST (MainLayout, FirstFrameShowsThePresetNameAndTheRateKnobsTheSyncSwitchesChoo
 {
     // A host may draw a new window before any timer has run; a validator even closes it again.
     QuaventaAudioProcessor processor;
-    zant::PresetOperations (processor).loadFactoryPreset (processor.factoryPresets.indexOf ("BerlinDub"));
+    quaventa::PresetOperations (processor).loadFactoryPreset (processor.factoryPresets.indexOf ("BerlinDub"));
 
     MainComponent main { processor };
     EXPECT_EQ (main.footerComponent.presetButton->getButtonText(), "BerlinDub");

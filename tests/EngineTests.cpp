@@ -4,6 +4,8 @@
 #include "../dsp/MultimodeFilter.h"
 #include "../dsp/SoundEngine.h"
 #include "../dsp/StutterBuffer.h"
+#include "EngineSettingsAtDefaults.h"
+#include "UnitPreparation.h"
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
@@ -51,7 +53,7 @@ Stereo processInBlocks (SoundEngine& engine, Stereo signal, int blockSize, const
 /** Everything moving at once: every stage active and every modulation at full depth. */
 EngineSettings heavySettings()
 {
-    EngineSettings settings;
+    auto settings = engineSettingsAtDefaults();
     settings.bufferSizeMs = 120.0f;
     settings.bufferRepeats = 6;
     settings.bufferSpeedRatio = -1.3f;
@@ -79,7 +81,7 @@ TEST (SoundEngine, EveryChainOrderRunsTheStagesInItsOrder)
     constexpr int length = 20000;
     const auto input = stereoNoise (length);
 
-    EngineSettings settings;
+    auto settings = engineSettingsAtDefaults();
     settings.bufferSizeMs = 30.0f;
     settings.bufferRepeats = 3;
     settings.bufferSpeedRatio = 0.75f;
@@ -108,9 +110,9 @@ TEST (SoundEngine, EveryChainOrderRunsTheStagesInItsOrder)
             StutterBuffer stutter;
             MultimodeFilter filter;
             DelayLine delay;
-            stutter.prepare (static_cast<float> (sampleRate));
-            filter.prepare (sampleRate);
-            delay.prepare (static_cast<float> (sampleRate));
+            stutter.prepare (sampleRate, longestTestBlock);
+            filter.prepare (sampleRate, longestTestBlock);
+            delay.prepare (sampleRate, longestTestBlock);
             stutter.setParameters (30.0f, 0.75f, 3, 0.0f, 0.0f, 0.0f);
             const DelaySettings delaySettings { 40.0f, 0.5f, 0.5f, 0.0f };
 
@@ -179,6 +181,36 @@ TEST (SoundEngine, BlocksLongerThanPreparedAreProcessedInChunks)
     EXPECT_EQ (processInBlocks (small, input, 3000, settings), processInBlocks (large, input, 3000, settings));
 }
 
+TEST (SoundEngine, ResetPlaysOnAsAFreshlyPreparedEngine)
+{
+    // Every stage rings and every LFO moves (periodic waves, which draw nothing). Delay time, mix,
+    // amp and dry/wet stay where a new engine starts, so that the fresh one has nothing to glide to.
+    auto settings = engineSettingsAtDefaults();
+    settings.bufferRepeats = 3;
+    settings.bufferSizeModDepth = 0.5f;
+    settings.filterType = static_cast<int> (FilterType::bandPass);
+    settings.filterCutoffHz = 1200.0f;
+    settings.filterResonance = 0.8f;
+    settings.filterCutoffModDepth = 0.6f;
+    settings.delayFeedback = 0.8f;
+    settings.delayTimeModDepth = 0.3f;
+    settings.lfos = { LfoSettings { 4, 3.0f, 0, false }, LfoSettings { 0, 2.0f, 0, false }, LfoSettings { 2, 1.0f, 0, false } };
+
+    SoundEngine used (cutoffRange()), fresh (cutoffRange());
+    used.prepare (48000.0, 512);
+    fresh.prepare (48000.0, 512);
+    processInBlocks (used, stereoNoise (48000, 3), 512, settings);
+    used.reset();
+
+    const auto input = stereoNoise (24000, 5);
+    const auto afterReset = processInBlocks (used, input, 512, settings);
+    const auto fromFresh = processInBlocks (fresh, input, 512, settings);
+
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t n = 0; n < input[c].size(); ++n)
+            ASSERT_EQ (afterReset[c][n], fromFresh[c][n]) << "channel " << c << ", sample " << n;
+}
+
 TEST (SoundEngine, DryMixReturnsTheInputWhateverTheStagesDo)
 {
     auto settings = heavySettings();
@@ -193,7 +225,7 @@ TEST (SoundEngine, DryMixReturnsTheInputWhateverTheStagesDo)
 
 TEST (SoundEngine, DryWetGlidesByTheSmootherCoefficient)
 {
-    EngineSettings settings;
+    auto settings = engineSettingsAtDefaults();
     settings.ampDb = 0.0f;
     settings.dryWet = 1.0f;
     SoundEngine engine (cutoffRange());
@@ -217,7 +249,7 @@ TEST (SoundEngine, DryWetGlidesByTheSmootherCoefficient)
 
 TEST (SoundEngine, AmpAndClipperKeepTheWetPathInsideFullScale)
 {
-    EngineSettings settings;
+    auto settings = engineSettingsAtDefaults();
     settings.filterType = 0;
     settings.delayMix = 0.0f;
     settings.bufferRepeats = 1;
@@ -282,7 +314,7 @@ enum class Routed
     from -1 (a sine starting at 0 and a falling saw starting at +1), with their own depths at 0. */
 EngineSettings routedSettings (Routed routed)
 {
-    EngineSettings settings;
+    auto settings = engineSettingsAtDefaults();
     settings.bufferRepeats = 1;
     settings.bufferSpeedRatio = 1.0f;
     settings.filterType = static_cast<int> (FilterType::off);
@@ -325,7 +357,7 @@ TEST (SoundEngine, LfoOneScalesSliceRepeatsAndSpeedOfTheStutterOnly)
     const auto output = processInBlocks (*engine, input, 512, settings);
 
     StutterBuffer expected;
-    expected.prepare (48000.0f);
+    expected.prepare (48000.0, longestTestBlock);
     expected.setParameters (20.0f, 0.25f, 2, 0.0f, 0.0f, 0.0f);
 
     for (size_t n = 0; n < input[0].size(); ++n)
@@ -355,7 +387,7 @@ TEST (SoundEngine, LfoTwoMovesTheCutoffInTheKnobsSkewedDomainOnly)
         const auto output = processInBlocks (*engine, input, 512, settings);
 
         MultimodeFilter expected;
-        expected.prepare (48000.0);
+        expected.prepare (48000.0, longestTestBlock);
 
         for (size_t n = 0; n < input[0].size(); ++n)
             ASSERT_NEAR (output[0][n], fastTanh (expected.processSample (input[0][n], c.expectedCutoff, 0.3f, FilterType::lowPass)), 1.0e-4)

@@ -71,7 +71,7 @@ struct EditorScene
     juce::File userPreset (const juce::String& name) { return presets.getUserPresetFile (name); }
 
     QuaventaAudioProcessor processor;
-    zant::PresetOperations presets { processor };
+    quaventa::PresetOperations presets { processor };
     std::unique_ptr<QuaventaAudioProcessorEditor> editor;
     FooterComponent::SaveFileCallback pendingSave;
     std::function<void (FooterComponent::SaveFileCallback)> realChooser;
@@ -185,7 +185,7 @@ TEST (FooterAsync, ClosingTheEditorWhileAMenuOrTheSaveDialogIsOpenTakesNoAction)
         twin.setRandomSeed (7);
         twin.setPlayConfigDetails (2, 2, 48000.0, 256);
         twin.prepareToPlay (48000.0, 256);
-        zant::PresetOperations (twin).loadFactoryPreset (twin.factoryPresets.indexOf ("BerlinDub"));
+        quaventa::PresetOperations (twin).loadFactoryPreset (twin.factoryPresets.indexOf ("BerlinDub"));
 
         c.openAndChoose (scene);
         scene.editor.reset();

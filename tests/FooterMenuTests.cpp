@@ -62,7 +62,7 @@ struct FooterScene
     }
 
     QuaventaAudioProcessor processor;
-    zant::PresetOperations presets { processor };
+    quaventa::PresetOperations presets { processor };
     FooterComponent footer { processor };
     juce::Array<juce::File> revealed, failedSaves;
 };

@@ -48,7 +48,7 @@ juce::String handWrittenPreset (const char* encoding)
 struct PresetFixture : ::testing::Test
 {
     QuaventaAudioProcessor processor;
-    zant::PresetOperations operations { processor };
+    quaventa::PresetOperations operations { processor };
 
     void SetUp() override
     {
@@ -419,7 +419,7 @@ TEST_F (PresetFixture, RandomiseLeavesAmpDryWetAndTheNameAlone)
     loadFactory ("SubChopper");
     const auto before = allPlainValues (processor);
     juce::Random random (99);
-    operations.randomiseParameters (random);
+    processor.randomiseParameters (random);
     const auto after = allPlainValues (processor);
 
     int changed = 0;

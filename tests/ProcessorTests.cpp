@@ -1,6 +1,5 @@
 #include "../processor/QuaventaAudioProcessor.h"
 #include "AllocationCounter.h"
-#include "MessageLoop.h"
 #include "ParameterAccess.h"
 #include <gtest/gtest.h>
 #include <random>
@@ -405,43 +404,4 @@ TEST (Processor, TailCoversWhatTheStagesCanStillSound)
         else
             EXPECT_NEAR (processor.getTailLengthSeconds(), c.seconds, 1.0e-5) << c.name;
     }
-}
-
-TEST (Processor, TellsTheHostWhenTheTailChanges)
-{
-    struct ChangeCounter : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-        {
-            latencyChanges += details.latencyChanged ? 1 : 0;
-        }
-        int latencyChanges = 0;
-    };
-
-    QuaventaAudioProcessor processor;
-    ChangeCounter counter;
-    processor.addListener (&counter);
-    // The check runs every 250 ms: a change is awaited for up to 5 s, so a loaded machine cannot
-    // fail the test, and "no change" is checked after more than one round.
-    const auto waitForTimer = []
-    { MessageLoop::run (400); };
-    const auto waitForChange = [&counter] (int changes)
-    {
-        for (int round = 0; round < 50 && counter.latencyChanges < changes; ++round)
-            MessageLoop::run (100);
-    };
-
-    waitForTimer();
-    EXPECT_EQ (counter.latencyChanges, 0) << "nothing changed";
-
-    setPlain (processor, delayFeed, 90.0f);
-    waitForChange (1);
-    EXPECT_EQ (counter.latencyChanges, 1);
-
-    setPlain (processor, amp, -6.0f);
-    waitForTimer();
-    EXPECT_EQ (counter.latencyChanges, 1) << "the amp does not change the tail";
-
-    processor.removeListener (&counter);
 }

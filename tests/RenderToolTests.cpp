@@ -1,6 +1,7 @@
 // The render tool end to end: it runs as a child process on small generated files, and its
 // renders are compared with the in-process processor fed the same audio in the same blocks.
 #include "../processor/QuaventaAudioProcessor.h"
+#include "../tools/render/AudioComparison.h"
 #include <functional>
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -81,42 +82,12 @@ void writeAudio (const juce::File& file, const juce::AudioBuffer<float>& audio, 
     ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()));
 }
 
-struct Decoded
+/** The whole file; fails the test (by throwing) when it cannot be read. */
+render::DecodedAudio readAudio (const juce::File& file) { return render::readAudioFile (file).value(); }
+
+double maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int start = 0, int end = -1)
 {
-    juce::AudioBuffer<float> audio;
-    double sampleRate = 0.0;
-    int bitsPerSample = 0;
-    bool isFloat = false;
-};
-
-Decoded readAudio (const juce::File& file)
-{
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    Decoded result;
-
-    if (reader == nullptr)
-        return result;
-
-    result.audio.setSize (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
-    reader->read (&result.audio, 0, static_cast<int> (reader->lengthInSamples), 0, true, true);
-    result.sampleRate = reader->sampleRate;
-    result.bitsPerSample = static_cast<int> (reader->bitsPerSample);
-    result.isFloat = reader->usesFloatingPointData;
-    return result;
-}
-
-float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int start = 0, int end = -1)
-{
-    end = end < 0 ? a.getNumSamples() : end;
-    float largest = 0.0f;
-
-    for (int c = 0; c < a.getNumChannels(); ++c)
-        for (int n = start; n < end; ++n)
-            largest = std::max (largest, std::abs (a.getSample (c, n) - b.getSample (c, n)));
-
-    return largest;
+    return render::largestDifference (a, b, start, end).largest;
 }
 
 /** What a host does with the same audio: stereo in (mono doubled), blocks of the given size,

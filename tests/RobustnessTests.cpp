@@ -2,6 +2,7 @@
 #include "../presets/PresetOperations.h"
 #include "../processor/QuaventaAudioProcessor.h"
 #include "AllocationCounter.h"
+#include "EngineSettingsAtDefaults.h"
 #include "Vst3Host.h"
 #include <atomic>
 #include <cmath>
@@ -27,7 +28,7 @@ bool allFiniteAndBounded (const juce::AudioBuffer<float>& buffer, float bound)
 /** Every stage active with long memories, so poisoned state would show. */
 EngineSettings busySettings (int chainOrder)
 {
-    EngineSettings settings;
+    auto settings = engineSettingsAtDefaults();
     settings.bufferSizeMs = 40.0f;
     settings.bufferRepeats = 3;
     settings.bufferSpeedRatio = 0.8f;

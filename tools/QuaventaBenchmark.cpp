@@ -3,9 +3,9 @@
 #include "../dsp/MultimodeFilter.h"
 #include "../processor/ParameterTable.h"
 #include "../processor/QuaventaAudioProcessor.h"
+#include "../tests/Vst3Host.h"
 #include <benchmark/benchmark.h>
 #include <functional>
-#include <optional>
 #include <random>
 
 using namespace quaventa;
@@ -91,31 +91,14 @@ void runScenario (benchmark::State& state, const Configure& configure)
     timeProcessing (state, processor, static_cast<int> (state.range (0)));
 }
 
-std::optional<juce::PluginDescription> describeModule()
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, QUAVENTA_VST3_PATH);
-
-    if (types.size() != 1)
-        return std::nullopt;
-
-    return *types[0];
-}
-
 std::unique_ptr<juce::AudioPluginInstance> loadModule (benchmark::State& state, int blockSize)
 {
-    const auto description = describeModule();
+    auto plugin = Vst3Host::load (sampleRate, blockSize);
 
-    if (! description.has_value())
-    {
+    if (plugin == nullptr)
         state.SkipWithError ("the VST3 module could not be loaded: " QUAVENTA_VST3_PATH);
-        return nullptr;
-    }
 
-    juce::VST3PluginFormat format;
-    juce::String error;
-    return format.createInstanceFromDescription (*description, sampleRate, blockSize, error);
+    return plugin;
 }
 
 /** The same scenario through the module: the hosted parameters take the values the in-process
@@ -188,7 +171,7 @@ static void FilterAloneModulated (benchmark::State& state)
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     MultimodeFilter filter;
-    filter.prepare (sampleRate);
+    filter.prepare (sampleRate, blockSize);
     float sweep = 0.0f;
 
     for (auto _ : state)
@@ -238,7 +221,7 @@ static void CreateInstance (benchmark::State& state)
 /** A new instance through the module, with the wrapper's own set-up, once the module is loaded. */
 static void Vst3CreateInstance (benchmark::State& state)
 {
-    const auto description = describeModule();
+    const auto description = Vst3Host::describe();
 
     if (! description.has_value())
     {

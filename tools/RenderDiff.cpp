@@ -1,46 +1,22 @@
 // quaventa-render-diff: compares two folders of renders file by file and reports the largest
 // sample difference, so a rework of the engine can show that it still sounds the same.
-#include <cmath>
+#include "render/AudioComparison.h"
 #include <iostream>
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <limits>
-#include <optional>
 
 namespace
 {
-std::optional<juce::AudioBuffer<float>> readAudio (juce::AudioFormatManager& formats, const juce::File& file)
+/** The largest difference between two renders; infinite when either is unreadable or their
+    shapes differ. */
+double differenceBetween (const juce::File& expectedFile, const juce::File& actualFile)
 {
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    const auto expected = quaventa::render::readAudioFile (expectedFile);
+    const auto actual = quaventa::render::readAudioFile (actualFile);
 
-    if (reader == nullptr)
-        return std::nullopt;
-
-    juce::AudioBuffer<float> audio (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
-    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-    return audio;
-}
-
-/** The largest absolute difference; infinite when the shapes differ or only one side is NaN. */
-double largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+    if (! expected || ! actual || expected->audio.getNumSamples() != actual->audio.getNumSamples())
         return std::numeric_limits<double>::infinity();
 
-    double largest = 0.0;
-
-    for (int c = 0; c < a.getNumChannels(); ++c)
-        for (int n = 0; n < a.getNumSamples(); ++n)
-        {
-            const double x = a.getSample (c, n), y = b.getSample (c, n);
-
-            if (std::isnan (x) != std::isnan (y))
-                return std::numeric_limits<double>::infinity();
-
-            if (! std::isnan (x))
-                largest = std::max (largest, std::abs (x - y));
-        }
-
-    return largest;
+    return quaventa::render::largestDifference (expected->audio, actual->audio).largest;
 }
 } // namespace
 
@@ -59,9 +35,6 @@ int main (int argc, char** argv)
     const auto candidate = current.getChildFile (argv[2]);
     const auto tolerance = argc == 4 ? std::stod (argv[3]) : 1.0e-6;
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-
     auto files = reference.findChildFiles (juce::File::findFiles, false, "*.wav");
     files.sort();
 
@@ -77,10 +50,7 @@ int main (int argc, char** argv)
 
     for (const auto& file : files)
     {
-        const auto expected = readAudio (formats, file);
-        const auto actual = readAudio (formats, candidate.getChildFile (file.getFileName()));
-        const auto difference = expected && actual ? largestDifference (*expected, *actual)
-                                                   : std::numeric_limits<double>::infinity();
+        const auto difference = differenceBetween (file, candidate.getChildFile (file.getFileName()));
         const auto failed = ! (difference <= tolerance);
         failures += failed ? 1 : 0;
 

@@ -1,3 +1,4 @@
+#include "AudioComparison.h"
 #include "HostedPlugin.h"
 #include "OfflineRenderer.h"
 #include "TestFolders.h"
@@ -43,39 +44,11 @@ void renderOnWindows (const juce::File& settingsFile, const juce::File& input, j
     OfflineRenderer (plugin.instance(), settings).render (*reader, *writer, [] (double) {});
 }
 
+/** The file's samples; none when it cannot be read. */
 juce::AudioBuffer<float> readAll (const juce::File& file)
 {
-    const auto reader = openWav (file);
-
-    if (reader == nullptr)
-        return {};
-
-    juce::AudioBuffer<float> buffer (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
-    reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
-    return buffer;
-}
-
-struct Difference
-{
-    double largest = 0.0;
-    int channel = 0;
-    int sample = 0;
-};
-
-Difference largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    Difference result;
-
-    for (int c = 0; c < a.getNumChannels(); ++c)
-        for (int n = 0; n < a.getNumSamples(); ++n)
-        {
-            const auto difference = std::abs (static_cast<double> (a.getSample (c, n)) - static_cast<double> (b.getSample (c, n)));
-
-            if (difference > result.largest || std::isnan (difference))
-                result = { difference, c, n };
-        }
-
-    return result;
+    auto decoded = readAudioFile (file);
+    return decoded ? std::move (decoded->audio) : juce::AudioBuffer<float>();
 }
 
 double peak (const juce::AudioBuffer<float>& buffer)

@@ -37,7 +37,7 @@ bool renderScreenshot (const juce::String& factoryPreset, int scale, const juce:
         if (index < 0)
             return false;
 
-        zant::PresetOperations (processor).loadFactoryPreset (index);
+        quaventa::PresetOperations (processor).loadFactoryPreset (index);
     }
 
     if (! writePng (renderEditor (processor, scale), file))

@@ -74,13 +74,13 @@ std::vector<Preset> presetsToMeasure (const Options& options)
         if (state == nullptr)
             std::fprintf (stderr, "Not a preset file: %s\n", file.getFullPathName().toRawUTF8());
         else
-            presets.push_back ({ state->getStringAttribute ("preset_name", file.getFileNameWithoutExtension()), std::move (state) });
+            presets.push_back ({ state->getStringAttribute (quaventa::presetNameAttribute, file.getFileNameWithoutExtension()), std::move (state) });
     }
 
     if (! options.presetFiles.isEmpty())
         return presets;
 
-    zant::FactoryPresetsManager bank ("preset_name");
+    zant::FactoryPresetsManager bank (quaventa::presetNameAttribute);
     bank.loadFactoryPresets();
 
     for (int i = 0; i < bank.size(); ++i)

@@ -51,7 +51,7 @@ def run(command, timeout):
 
 
 # The suites a fault is run against, in turn, until one fails.
-TEST_PROGRAMS = ["quaventa_tests", "quaventa_concurrency_tests", "quaventa_host_loop_tests"]
+TEST_PROGRAMS = ["quaventa_dsp_tests", "quaventa_tests", "quaventa_concurrency_tests", "quaventa_host_loop_tests"]
 
 
 def build(build_dir, lock):

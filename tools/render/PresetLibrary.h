@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../../presets/FactoryPresetsManager.h"
+#include "../../processor/StateXml.h"
 #include <juce_core/juce_core.h>
 
 namespace quaventa::render
@@ -20,10 +21,7 @@ public:
     /** The state in a user preset file; throws RenderError if it is missing or not a Quaventa preset. */
     static std::unique_ptr<juce::XmlElement> presetFile (const juce::File& file);
 
-    /** The root element of every Quaventa state. */
-    static constexpr const char* stateType = "QUAVENTA";
-
 private:
-    zant::FactoryPresetsManager bank { "preset_name" };
+    zant::FactoryPresetsManager bank { presetNameAttribute };
 };
 } // namespace quaventa::render

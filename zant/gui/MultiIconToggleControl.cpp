@@ -2,17 +2,6 @@
 
 namespace zant::gui
 {
-MultiIconToggleControl::TransparentButton::TransparentButton()
-    : juce::TextButton (juce::String())
-{
-}
-
-void MultiIconToggleControl::TransparentButton::clicked (const juce::ModifierKeys& modifiers)
-{
-    shiftFlag = modifiers.isShiftDown();
-    clicked();
-}
-
 MultiIconToggleControl::MultiIconToggleControl (const juce::String& parameterId,
                                                 juce::AudioProcessorValueTreeState& parameters)
     : attachment (
@@ -57,7 +46,7 @@ void MultiIconToggleControl::stepFromClick()
 
     updating = true;
 
-    if (button.shiftFlag)
+    if (button.wasShiftHeld())
         index = (index != 0 ? index : count) - 1;
     else
         index = index + 1 == count ? 0 : index + 1;

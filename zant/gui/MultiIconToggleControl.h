@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TransparentButton.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
 #include <vector>
@@ -21,22 +22,6 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
-
-    /** An invisible button that remembers whether shift was held for its last click. */
-    class TransparentButton : public juce::TextButton
-    {
-    public:
-        TransparentButton();
-
-        void paint (juce::Graphics&) override {}
-
-        /** Whether shift was held for the last click; read by the owner's onClick. */
-        bool shiftFlag = false;
-
-    protected:
-        using juce::TextButton::clicked;
-        void clicked (const juce::ModifierKeys& modifiers) override;
-    };
 
     /** Public so the owner can recolour the icons after adding them. */
     std::vector<std::unique_ptr<juce::Drawable>> icons;

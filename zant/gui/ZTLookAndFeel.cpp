@@ -1,5 +1,7 @@
 #include "ZTLookAndFeel.h"
 
+#include "TransparentButton.h"
+
 namespace zant::gui
 {
 namespace
@@ -21,11 +23,6 @@ namespace
         return body;
     }
 } // namespace
-
-ZTLookAndFeel::TransparentButton::TransparentButton()
-    : juce::TextButton (juce::String())
-{
-}
 
 ZTLookAndFeel::ZTLookAndFeel()
 {

@@ -9,14 +9,6 @@ namespace zant::gui
 class ZTLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
-    /** A button that takes clicks and draws nothing, e.g. over a slider's value text. */
-    class TransparentButton : public juce::TextButton
-    {
-    public:
-        TransparentButton();
-        void paint (juce::Graphics&) override {}
-    };
-
     ZTLookAndFeel();
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,

@@ -1,0 +1,15 @@
+#include "TransparentButton.h"
+
+namespace zant::gui
+{
+TransparentButton::TransparentButton()
+    : juce::TextButton (juce::String())
+{
+}
+
+void TransparentButton::clicked (const juce::ModifierKeys& modifiers)
+{
+    shiftHeld = modifiers.isShiftDown();
+    clicked();
+}
+} // namespace zant::gui
