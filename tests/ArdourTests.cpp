@@ -106,13 +106,6 @@ std::map<juce::String, float> reportedValues (const juce::String& output)
     return values;
 }
 
-/** The file's samples; none when it cannot be read. */
-juce::AudioBuffer<float> readWav (const juce::File& file)
-{
-    auto decoded = quaventa::render::readAudioFile (file);
-    return decoded ? std::move (decoded->audio) : juce::AudioBuffer<float>();
-}
-
 bool writeMonoFloatWav (const juce::File& file, const float* samples, int numSamples)
 {
     file.deleteFile();
@@ -266,7 +259,7 @@ protected:
         if (! recordedOk)
             return;
 
-        const auto recordedLength = readWav (sources[0]).getNumSamples();
+        const auto recordedLength = quaventa::render::readAudioSamples (sources[0]).getNumSamples();
         signal = testSignal (recordedLength);
 
         for (int c = 0; c < 2; ++c)
@@ -289,7 +282,7 @@ protected:
                                          30);
 
             if (run.finished)
-                return readWav (file);
+                return quaventa::render::readAudioSamples (file);
         }
 
         return {};

@@ -44,13 +44,6 @@ void renderOnWindows (const juce::File& settingsFile, const juce::File& input, j
     OfflineRenderer (plugin.instance(), settings).render (*reader, *writer, [] (double) {});
 }
 
-/** The file's samples; none when it cannot be read. */
-juce::AudioBuffer<float> readAll (const juce::File& file)
-{
-    auto decoded = readAudioFile (file);
-    return decoded ? std::move (decoded->audio) : juce::AudioBuffer<float>();
-}
-
 double peak (const juce::AudioBuffer<float>& buffer)
 {
     return static_cast<double> (buffer.getMagnitude (0, buffer.getNumSamples()));
@@ -69,13 +62,13 @@ TEST (WindowsModule, RendersTheSameAudioAsTheLinuxModule)
     for (const auto& reference : references)
     {
         const auto name = reference.getFileName().upToFirstOccurrenceOf (".", false, false);
-        const auto linuxRender = readAll (reference);
+        const auto linuxRender = readAudioSamples (reference);
         ASSERT_EQ (linuxRender.getNumChannels(), 2) << name;
         ASSERT_GT (peak (linuxRender), 0.01) << name << ": the reference is silent";
 
         const auto output = TestFolders::output().getChildFile (name + ".windows.wav");
         renderOnWindows (TestFolders::data().getChildFile (name + ".qvcp"), input, linuxRender.getNumSamples(), output);
-        const auto windowsRender = readAll (output);
+        const auto windowsRender = readAudioSamples (output);
         ASSERT_EQ (windowsRender.getNumChannels(), 2) << name;
         ASSERT_EQ (windowsRender.getNumSamples(), linuxRender.getNumSamples()) << name;
 

@@ -23,6 +23,12 @@ std::optional<DecodedAudio> readAudioFile (const juce::File& file)
     return decoded;
 }
 
+juce::AudioBuffer<float> readAudioSamples (const juce::File& file)
+{
+    auto decoded = readAudioFile (file);
+    return decoded ? std::move (decoded->audio) : juce::AudioBuffer<float>();
+}
+
 AudioDifference largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int start, int end)
 {
     constexpr auto infinite = std::numeric_limits<double>::infinity();

@@ -17,6 +17,9 @@ struct DecodedAudio
 /** Reads a whole WAV, FLAC or AIFF file; nothing if it is missing or not audio. */
 std::optional<DecodedAudio> readAudioFile (const juce::File& file);
 
+/** The samples of a whole audio file; none if it is missing or not audio. */
+juce::AudioBuffer<float> readAudioSamples (const juce::File& file);
+
 /** The largest absolute difference between two buffers, and where it lies. */
 struct AudioDifference
 {
