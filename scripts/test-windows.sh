@@ -56,6 +56,8 @@ done
 
 # The tests read their folders from the environment as Windows paths; a virtual display serves
 # the editor.
+# The prefix's drive is marked with this run's token: the tests write and delete in %APPDATA% and
+# refuse to start in any profile that does not carry the mark. That refusal is checked first.
 cat > "$work/run.sh" <<'RUN'
 set -euo pipefail
 wineboot --init
@@ -64,6 +66,15 @@ export QUAVENTA_WINDOWS_TEST_DATA="$(winepath -w "$2")"
 export QUAVENTA_FACTORY_PRESETS="$(winepath -w "$3")"
 export QUAVENTA_WINDOWS_TEST_OUTPUT="$(winepath -w "$4")"
 shift 4
+token="$(basename "$(dirname "$WINEPREFIX")")-$(date +%s%N)"
+printf '%s' "$token" > "$WINEPREFIX/drive_c/quaventa-test-run"
+refused=0
+QUAVENTA_WINDOWS_TEST_RUN="not-$token" wine "$1" --gtest_filter=None 2> "$WINEPREFIX/refusal.txt" || refused=$?
+if [ "$refused" -ne 2 ] || ! grep -q "Refusing to run" "$WINEPREFIX/refusal.txt"; then
+    echo "The Windows tests did not refuse a profile without this run's mark (exit status $refused)" >&2
+    exit 1
+fi
+export QUAVENTA_WINDOWS_TEST_RUN="$token"
 status=0
 wine "$@" || status=$?
 wineserver -w

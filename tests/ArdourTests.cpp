@@ -367,7 +367,7 @@ int main (int argc, char** argv)
             return 77;
         }
 
-    const auto home = TestHome::create();
+    TestHome::create();
 
     // Everything Ardour keeps for a user goes into the temporary home.
     for (const auto* variable : { "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "LV2_PATH", "VST3_PATH" })
@@ -375,6 +375,5 @@ int main (int argc, char** argv)
 
     juce::ScopedJuceInitialiser_GUI juce;
     const auto result = RUN_ALL_TESTS();
-    home.deleteRecursively();
     return result;
 }

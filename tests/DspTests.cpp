@@ -8,10 +8,12 @@
 #include "../dsp/StutterBuffer.h"
 #include "UnitPreparation.h"
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
+#include <tuple>
 #include <vector>
 
 using namespace quaventa;
@@ -49,6 +51,59 @@ std::vector<float> sine (float frequency, double sampleRate, int length, float a
 
     return samples;
 }
+
+/** Stereo noise with NaN and infinities at a few places of each channel, beside the same noise
+    with silence in those places. A unit that keeps non-finite input out of its state must sound
+    the same on both, on each channel, except at the places themselves. */
+struct PoisonedStereo
+{
+    explicit PoisonedStereo (int length)
+        : clean { noise (length, 11, 0.25f), noise (length, 12, 0.25f) }, poisoned (clean)
+    {
+        const auto nan = std::numeric_limits<float>::quiet_NaN();
+        const auto infinity = std::numeric_limits<float>::infinity();
+        const std::tuple<int, int, float> places[] = { { 0, 10, nan }, { 0, 11, infinity }, { 1, 13, -infinity }, { 1, 200, nan } };
+
+        for (const auto& [channel, sample, value] : places)
+        {
+            clean[static_cast<size_t> (channel)][static_cast<size_t> (sample)] = 0.0f;
+            poisoned[static_cast<size_t> (channel)][static_cast<size_t> (sample)] = value;
+        }
+
+        input = poisoned;
+    }
+
+    /** Runs a unit's stereo block process on each signal, in blocks of 64 samples. */
+    template <typename Process>
+    void run (Process&& poisonedUnit, Process&& cleanUnit)
+    {
+        for (auto& [unitProcess, channels] : { std::pair { &poisonedUnit, &poisoned }, std::pair { &cleanUnit, &clean } })
+            for (size_t offset = 0; offset < (*channels)[0].size(); offset += 64)
+            {
+                const auto length = static_cast<int> (std::min<size_t> (64, (*channels)[0].size() - offset));
+                float* pointers[] = { (*channels)[0].data() + offset, (*channels)[1].data() + offset };
+                (*unitProcess) (pointers, length, offset);
+            }
+    }
+
+    /** The largest difference between the two outputs away from the poisoned places. */
+    double largestDifference() const
+    {
+        double largest = 0.0;
+
+        for (size_t c = 0; c < 2; ++c)
+            for (size_t n = 0; n < clean[c].size(); ++n)
+                if (std::isfinite (input[c][n]))
+                {
+                    const auto difference = std::abs (static_cast<double> (poisoned[c][n]) - clean[c][n]);
+                    largest = std::isfinite (difference) ? std::max (largest, difference) : std::numeric_limits<double>::infinity();
+                }
+
+        return largest;
+    }
+
+    std::array<std::vector<float>, 2> clean, poisoned, input;
+};
 } // namespace
 
 // ---- Soft clipper -------------------------------------------------------------------------------
@@ -168,6 +223,21 @@ TEST (OnePoleSmoother, GlidesGeometricallyAndStartsAtTargetAfterPreparation)
     EXPECT_EQ (smoother.getCurrent(), before) << "an empty block advances nothing";
 }
 
+TEST (OnePoleSmoother, GlidesPerSampleAtEveryRate)
+{
+    // The glide is counted in samples: 0.999 to the k-th power whatever the rate (hand values).
+    for (const auto sampleRate : { 22050.0, 48000.0, 192000.0 })
+    {
+        OnePoleSmoother smoother (0.999f, 1.0f);
+        smoother.prepare (sampleRate, 1001);
+        smoother.setTarget (0.0f);
+        smoother.fill (1001);
+
+        for (const auto& [k, expected] : { std::pair { 1, 0.999 }, std::pair { 100, 0.9047921 }, std::pair { 1000, 0.3676954 } })
+            EXPECT_NEAR (smoother.getValues()[k], expected, 2.0e-5) << sampleRate << " Hz, sample " << k;
+    }
+}
+
 // ---- Stutter ----------------------------------------------------------------------------------
 
 struct StutterFixture : ::testing::Test
@@ -269,14 +339,20 @@ TEST_F (StutterFixture, RepeatsModulationScalesAroundTheKnob)
 
 TEST_F (StutterFixture, NonFiniteInputIsNotReplayed)
 {
-    stutter.setParameters (1.0f, 1.0f, 8, 0.0f, 0.0f, 0.0f);
-    std::vector<float> input (400, 0.25f);
-    input[0] = std::numeric_limits<float>::quiet_NaN();
-    input[1] = std::numeric_limits<float>::infinity();
-    const auto output = run (input);
+    StutterBuffer clean;
+    clean.prepare (sampleRate, longestTestBlock);
 
-    for (size_t n = 2; n < output.size(); ++n)
-        ASSERT_TRUE (std::isfinite (output[n])) << "sample " << n;
+    for (auto* unit : { &stutter, &clean })
+        unit->setParameters (1.0f, 1.0f, 8, 0.0f, 0.0f, 0.0f);
+
+    const std::vector<float> lfo (64, 0.0f);
+    const auto processWith = [&lfo] (StutterBuffer& unit)
+    { return [&unit, &lfo] (float* const* channels, int length, size_t)
+      { unit.processBlock (channels, 2, lfo.data(), length); }; };
+
+    PoisonedStereo signals (400);
+    signals.run (processWith (stutter), processWith (clean));
+    EXPECT_EQ (signals.largestDifference(), 0.0);
 }
 
 // ---- Filter -----------------------------------------------------------------------------------
@@ -604,13 +680,23 @@ TEST (MultimodeFilter, SineLevelsFollowTheResponseShape)
 
 TEST (MultimodeFilter, NonFiniteInputNeverEntersTheState)
 {
-    MultimodeFilter filter;
-    filter.prepare (44100.0, longestTestBlock);
-    filter.processSample (std::numeric_limits<float>::quiet_NaN(), 1000.0f, 0.5f, FilterType::lowPass);
-    filter.processSample (std::numeric_limits<float>::infinity(), 1000.0f, 0.5f, FilterType::lowPass);
+    MultimodeFilter poisoned, clean;
 
-    EXPECT_TRUE (std::isfinite (filter.processSample (0.1f, 1000.0f, 0.5f, FilterType::lowPass)));
-    EXPECT_TRUE (std::isnan (filter.processSample (std::numeric_limits<float>::quiet_NaN(), 1000.0f, 0.5f, FilterType::off)))
+    for (auto* unit : { &poisoned, &clean })
+        unit->prepare (44100.0, longestTestBlock);
+
+    const auto processWith = [] (MultimodeFilter& unit)
+    { return [&unit] (float* const* channels, int length, size_t)
+      { unit.processBlock (
+            channels, 2, [&unit] (int)
+            { return unit.coefficientFor (1000.0f); },
+            length, 0.5f, FilterType::lowPass); }; };
+
+    PoisonedStereo signals (2000);
+    signals.run (processWith (poisoned), processWith (clean));
+    EXPECT_EQ (signals.largestDifference(), 0.0);
+
+    EXPECT_TRUE (std::isnan (poisoned.processSample (std::numeric_limits<float>::quiet_NaN(), 1000.0f, 0.5f, FilterType::off)))
         << "with the filter off the sample passes as it came";
 }
 
@@ -742,15 +828,21 @@ TEST_F (DelayFixture, LoudInputIsStoredClippedAndNonFiniteInputNotAtAll)
     auto output = run (std::vector<float> (20000, 2.0f)); // long enough for the time to glide down from 70 ms
     EXPECT_FLOAT_EQ (output.back(), fastTanh (2.0f));
 
-    delay.prepare (44100.0, longestTestBlock);
-    settings = { 1.0f, 0.9f, 0.5f, 0.0f };
-    std::vector<float> input (2000, 0.1f);
-    input[10] = std::numeric_limits<float>::quiet_NaN();
-    input[11] = -std::numeric_limits<float>::infinity();
-    output = run (input);
+    // Non-finite input is heard dry at its own sample, and the lines go on as if it were silence.
+    DelayLine poisoned, clean;
 
-    for (size_t n = 12; n < output.size(); ++n)
-        ASSERT_TRUE (std::isfinite (output[n])) << "sample " << n;
+    for (auto* unit : { &poisoned, &clean })
+        unit->prepare (44100.0, longestTestBlock);
+
+    settings = { 5.0f, 0.9f, 0.5f, 0.0f };
+    const std::vector<float> mix (64, 0.5f), lfo (64, 0.0f);
+    const auto processWith = [this, &mix, &lfo] (DelayLine& unit)
+    { return [&unit, &mix, &lfo, this] (float* const* channels, int length, size_t)
+      { unit.processBlock (channels, 2, settings, mix.data(), lfo.data(), length); }; };
+
+    PoisonedStereo signals (20000);
+    signals.run (processWith (poisoned), processWith (clean));
+    EXPECT_EQ (signals.largestDifference(), 0.0);
 }
 
 // ---- LFO --------------------------------------------------------------------------------------
@@ -908,15 +1000,60 @@ TEST (Lfo, SmoothRandomGlideLengthGrowsWithTheRate)
     }
 }
 
+TEST (Lfo, SmoothRandomGlidesAsManySecondsAsItsRateInHertzAtEveryRate)
+{
+    // At 0.5 Hz a glide lasts half a second of a two-second cycle: in equal steps from 0 to the
+    // drawn value, then the value rests until the cycle ends.
+    for (const auto sampleRate : { 22050.0, 48000.0, 192000.0 })
+    {
+        SCOPED_TRACE (testing::Message() << sampleRate << " Hz");
+        Lfo lfo;
+        lfo.setRandomSeed (7);
+        lfo.prepare (sampleRate, longestTestBlock);
+        const auto cycle = static_cast<int> (2.0 * sampleRate);
+        std::vector<float> values;
+
+        for (int rendered = 0; rendered < cycle; rendered += longestTestBlock)
+        {
+            const auto block = render (lfo, { 6, 0.5f, 0, false }, std::min (longestTestBlock, cycle - rendered));
+            values.insert (values.end(), block.begin(), block.end());
+        }
+
+        juce::Random draws (7);
+        const auto drawn = 2.0f * draws.nextFloat() - 1.0f;
+        const auto glide = static_cast<int> (sampleRate / 2.0);
+
+        // The float sum of up to 96000 steps strays by a few thousandths; the float phase may wrap
+        // a sample or two early, so the rest is checked short of the cycle's end.
+        EXPECT_NEAR (values[0], drawn / static_cast<float> (glide), 1.0e-7);
+        EXPECT_NEAR (values[static_cast<size_t> (glide / 2 - 1)], 0.5f * drawn, 3.0e-3);
+        EXPECT_NEAR (values[static_cast<size_t> (glide - 1)], drawn, 3.0e-3);
+        EXPECT_EQ (values[static_cast<size_t> (glide + 10)], values[static_cast<size_t> (cycle - 100)]) << "resting";
+    }
+}
+
 TEST (Lfo, StoppedTempoFreezesEveryWaveWithoutPoisoningLaterGlides)
 {
     Lfo lfo;
+    lfo.setRandomSeed (3);
     lfo.prepare (1000.0, longestTestBlock);
     const auto frozen = render (lfo, { 6, 1.0f, 9, true }, 200, 0.0f);
 
     for (auto value : frozen)
         ASSERT_EQ (value, frozen[0]);
 
-    for (auto value : render (lfo, { 6, 5.0f, 9, false }, 2000))
-        ASSERT_TRUE (std::isfinite (value) && std::abs (value) <= 1.0f);
+    // The stopped LFO drew its first value with no glide to make; running again at 5 Hz it holds
+    // until its next cycle, 200 samples on, then glides from there to its second draw over 5 s
+    // (5 x 1000 samples) in equal steps: a poisoned step would show at once.
+    juce::Random draws (3);
+    draws.nextFloat();
+    const auto second = 2.0f * draws.nextFloat() - 1.0f;
+    const auto running = render (lfo, { 6, 5.0f, 9, false }, 400);
+    EXPECT_EQ (frozen[0], 0.0f);
+
+    for (size_t n = 0; n < 199; ++n)
+        ASSERT_EQ (running[n], 0.0f) << "sample " << n;
+
+    for (size_t n = 201; n < 400; ++n)
+        ASSERT_NEAR (running[n], second * static_cast<float> (n - 199) / 5000.0f, 1.0e-5) << "sample " << n;
 }

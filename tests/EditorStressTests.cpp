@@ -48,7 +48,11 @@ TEST (EditorStress, OpenResizeCloseWhileAudioAutomationAndRandomisingRun)
             std::this_thread::sleep_for (std::chrono::microseconds (200));
         } });
 
-    for (int round = 0; round < 12; ++round)
+    // Each size stays until the audio thread has run blocks against it, however slowly a sanitized
+    // build runs; a stalled audio thread fails the test (after the threads are stopped).
+    juce::String stalledAt;
+
+    for (int round = 0; round < 12 && stalledAt.isEmpty(); ++round)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
@@ -56,7 +60,12 @@ TEST (EditorStress, OpenResizeCloseWhileAudioAutomationAndRandomisingRun)
         for (const auto width : { 720, 1000, 400, 1620, 720 })
         {
             editor->setSize (width, width * 4 / 9);
-            MessageLoop::run (20);
+            const auto blocksBefore = blocks.load();
+
+            if (! MessageLoop::waitFor ([&]
+                                        { return blocks.load() >= blocksBefore + 8; },
+                                        30000))
+                stalledAt = "round " + juce::String (round) + ", width " + juce::String (width);
         }
 
         editor.reset();
@@ -67,6 +76,6 @@ TEST (EditorStress, OpenResizeCloseWhileAudioAutomationAndRandomisingRun)
     audio.join();
     automation.join();
 
-    EXPECT_GT (blocks.load(), 0);
+    EXPECT_TRUE (stalledAt.isEmpty()) << "the audio thread stalled at " << stalledAt;
     EXPECT_EQ (processor.getActiveEditor(), nullptr);
 }

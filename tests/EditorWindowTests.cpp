@@ -157,18 +157,7 @@ TEST (EditorWindow, ResizingKeepsTheAspectRatioAndTheMinimumWidth)
     EXPECT_EQ (scene.storedSize(), juce::Point<int> (90, 40));
 }
 
-TEST (EditorWindow, TextUsesTheEmbeddedRobotoMedium)
-{
-    WindowScene scene;
-    const auto editor = scene.openEditor();
-    auto& footer = editor->getMainComponent().footerComponent;
-
-    const auto font = footer.getLookAndFeel().getTextButtonFont (*footer.presetButton, 24);
-    EXPECT_EQ (font.getTypefacePtr()->getName(), "Roboto");
-    EXPECT_EQ (font.getTypefacePtr()->getStyle(), "Medium");
-}
-
-TEST (EditorWindow, ValueBubblesOfMainAndModulationKnobsUseRobotoMedium)
+TEST (EditorWindow, TextAndValueBubblesUseTheEmbeddedRobotoMedium)
 {
     WindowScene scene;
     const auto editor = scene.openEditor();
@@ -188,6 +177,11 @@ TEST (EditorWindow, ValueBubblesOfMainAndModulationKnobsUseRobotoMedium)
         EXPECT_EQ (font.getTypefacePtr()->getStyle(), "Medium") << name;
         EXPECT_FLOAT_EQ (font.getHeight(), 12.0f) << name;
     }
+
+    auto& footer = main.footerComponent;
+    const auto buttonFont = footer.getLookAndFeel().getTextButtonFont (*footer.presetButton, 24);
+    EXPECT_EQ (buttonFont.getTypefacePtr()->getName(), "Roboto") << "the footer's text";
+    EXPECT_EQ (buttonFont.getTypefacePtr()->getStyle(), "Medium") << "the footer's text";
 }
 
 TEST (EditorWindow, SharedModulationLookOutlivesOneOfTwoEditors)

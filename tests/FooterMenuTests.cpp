@@ -170,21 +170,33 @@ TEST (PresetMenu, DismissingOrChoosingAVanishedFileChangesNothing)
 
 TEST (PresetMenu, SavePresetAsksForAFileAndSavesWithThePresetExtension)
 {
-    FooterScene scene;
-    int asked = 0;
-    scene.footer.chooseSaveFile = [&] (FooterComponent::SaveFileCallback onChosen)
+    struct Case
     {
-        ++asked;
-        onChosen (scene.processor.presetsDirectory.getChildFile ("Riser.txt"));
+        const char* chosen;
+        const char* saved;
+        const char* name;
     };
 
-    scene.footer.applyPresetMenuChoice (FooterComponent::savePresetItemId, {});
+    for (const auto& c : { Case { "Riser.txt", "Riser.qvcp", "Riser" }, Case { "Riser", "Riser.qvcp", "Riser" },
+                           Case { "Riser.qvcp", "Riser.qvcp", "Riser" }, Case { "Take 2.final.txt", "Take 2.final.qvcp", "Take 2.final" } })
+    {
+        FooterScene scene;
+        int asked = 0;
+        scene.footer.chooseSaveFile = [&] (FooterComponent::SaveFileCallback onChosen)
+        {
+            ++asked;
+            onChosen (scene.processor.presetsDirectory.getChildFile (c.chosen));
+        };
 
-    EXPECT_EQ (asked, 1);
-    EXPECT_TRUE (scene.processor.presetsDirectory.getChildFile ("Riser.qvcp").existsAsFile());
-    EXPECT_FALSE (scene.processor.presetsDirectory.getChildFile ("Riser.txt").exists());
-    EXPECT_EQ (scene.processor.getPresetName(), "Riser");
-    EXPECT_TRUE (scene.failedSaves.isEmpty());
+        scene.footer.applyPresetMenuChoice (FooterComponent::savePresetItemId, {});
+
+        SCOPED_TRACE (c.chosen);
+        EXPECT_EQ (asked, 1);
+        EXPECT_EQ (scene.processor.presetsDirectory.findChildFiles (juce::File::findFiles, false).size(), 1);
+        EXPECT_TRUE (scene.processor.presetsDirectory.getChildFile (c.saved).existsAsFile());
+        EXPECT_EQ (scene.processor.getPresetName(), c.name);
+        EXPECT_TRUE (scene.failedSaves.isEmpty());
+    }
 }
 
 TEST (PresetMenu, CancelledSaveWritesNothing)
@@ -202,17 +214,33 @@ TEST (PresetMenu, CancelledSaveWritesNothing)
 
 TEST (PresetMenu, FailedSaveTellsTheUserWhereAndKeepsTheName)
 {
-    FooterScene scene;
-    const auto unreachable = scene.processor.presetsDirectory.getChildFile ("missing folder").getChildFile ("Lost.qvcp");
-    scene.footer.chooseSaveFile = [&] (FooterComponent::SaveFileCallback onChosen)
-    { onChosen (unreachable); };
+    struct Case
+    {
+        const char* what;
+        bool blockWithAFile;
+    };
 
-    scene.footer.applyPresetMenuChoice (FooterComponent::savePresetItemId, {});
+    for (const auto& c : { Case { "a folder that does not exist", false }, Case { "a file where a folder should be", true } })
+    {
+        FooterScene scene;
+        scene.loadFactory ("KickSmudge");
+        const auto blocked = scene.processor.presetsDirectory.getChildFile ("missing folder");
 
-    ASSERT_EQ (scene.failedSaves.size(), 1);
-    EXPECT_EQ (scene.failedSaves[0], unreachable);
-    EXPECT_EQ (scene.processor.getPresetName(), "Init");
-    EXPECT_FALSE (unreachable.exists());
+        if (c.blockWithAFile)
+            ASSERT_TRUE (blocked.replaceWithText ("in the way"));
+
+        const auto unreachable = blocked.getChildFile ("x").getChildFile ("Lost.qvcp");
+        scene.footer.chooseSaveFile = [&] (FooterComponent::SaveFileCallback onChosen)
+        { onChosen (unreachable); };
+
+        scene.footer.applyPresetMenuChoice (FooterComponent::savePresetItemId, {});
+
+        SCOPED_TRACE (c.what);
+        ASSERT_EQ (scene.failedSaves.size(), 1);
+        EXPECT_EQ (scene.failedSaves[0], unreachable);
+        EXPECT_EQ (scene.processor.getPresetName(), "KickSmudge");
+        EXPECT_FALSE (unreachable.exists());
+    }
 }
 
 // ---- Configuration menu -----------------------------------------------------------------------------
@@ -302,7 +330,7 @@ TEST (ConfigMenu, FileCommandsShowThePreferencesFileAndThePresetsFolder)
 
 // ---- Buttons ----------------------------------------------------------------------------------------
 
-TEST (FooterButtons, StepThroughPresetsAndRandomiseAllButTheOutput)
+TEST (FooterButtons, StepThroughPresetsAndRandomise)
 {
     FooterScene scene;
     scene.footer.setVisible (true);
@@ -325,15 +353,8 @@ TEST (FooterButtons, StepThroughPresetsAndRandomiseAllButTheOutput)
     int changed = 0;
 
     for (int i = 0; i < quaventa::numParameters; ++i)
-    {
-        const auto* id = quaventa::parameterTable[static_cast<size_t> (i)].id;
-        const auto isOutput = i == 26 || i == 27;
-
-        if (isOutput)
-            EXPECT_EQ (scene.plain (id), before[static_cast<size_t> (i)]) << id << " is never randomised";
-        else if (scene.plain (id) != before[static_cast<size_t> (i)])
+        if (scene.plain (quaventa::parameterTable[static_cast<size_t> (i)].id) != before[static_cast<size_t> (i)])
             ++changed;
-    }
 
     EXPECT_GE (changed, 20) << "randomise left most parameters as they were";
 

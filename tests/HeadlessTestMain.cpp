@@ -5,11 +5,10 @@
 // same, so that nothing they might grow into can reach the user's files.
 int main (int argc, char** argv)
 {
-    const auto home = TestHome::create();
+    TestHome::create();
 
     ::testing::InitGoogleTest (&argc, argv);
     const auto result = RUN_ALL_TESTS();
 
-    home.deleteRecursively();
     return result;
 }

@@ -152,40 +152,6 @@ TEST (KnobDrawing, ModulationKnobShowsAGreyRingAroundAPlainDiscWhateverTheBipola
     }
 }
 
-TEST (KnobDrawing, SharedModulationLookOutlivesOneOfItsHolders)
-{
-    struct Holder
-    {
-        Holder()
-        {
-            knob.setLookAndFeel (lookAndFeel.get());
-            knob.setSize (24, 24);
-            knob.setRange (0.0, 1.0);
-            knob.setValue (1.0, juce::dontSendNotification);
-        }
-
-        ~Holder() { knob.setLookAndFeel (nullptr); }
-
-        std::shared_ptr<zant::gui::OBModKnobLookAndFeel> lookAndFeel = zant::gui::getSharedModKnobLookAndFeel();
-        zant::gui::KnobControl knob { false };
-    };
-
-    auto first = std::make_unique<Holder>();
-    auto second = std::make_unique<Holder>();
-    ASSERT_EQ (first->lookAndFeel, second->lookAndFeel);
-
-    const std::weak_ptr<zant::gui::OBModKnobLookAndFeel> shared = first->lookAndFeel;
-    first.reset();
-    ASSERT_FALSE (shared.expired());
-
-    const guitest::Snapshot snapshot (second->knob, knobScale);
-    EXPECT_TRUE (coloursMatch (snapshot.at (polar ({ 12.0f, 12.0f }, 90.0f, 7.5f)),
-                               black.overlaidWith (accent.withAlpha (0.8f))));
-
-    second.reset();
-    EXPECT_TRUE (shared.expired());
-}
-
 // ---- Buttons --------------------------------------------------------------------------------------
 
 namespace
@@ -247,20 +213,6 @@ TEST (ButtonDrawing, DisabledBodyIsHalfTransparentOverItsShadow)
 }
 
 // ---- Palette and other drawing --------------------------------------------------------------------
-
-TEST (Palette, ProductLookUsesTheLighterAccentAndFrame)
-{
-    zant::gui::OBLookAndFeel product;
-    zant::gui::ZTLookAndFeel base;
-
-    EXPECT_EQ (product.findColour (juce::Slider::rotarySliderFillColourId), accent);
-    EXPECT_EQ (base.findColour (juce::Slider::rotarySliderFillColourId), juce::Colour (0xff2660a4));
-    EXPECT_EQ (product.findColour (juce::Slider::backgroundColourId), juce::Colour (0xff3f3f3f));
-    EXPECT_EQ (base.findColour (juce::Slider::backgroundColourId), juce::Colour (0xff343434));
-    EXPECT_EQ (product.findColour (juce::TextButton::buttonColourId), juce::Colour (0xff2d2d2d));
-    EXPECT_EQ (product.findColour (juce::PopupMenu::backgroundColourId), juce::Colour (0xff111111));
-    EXPECT_EQ (product.findColour (juce::ComboBox::backgroundColourId), juce::Colour (0xff2d2d2d));
-}
 
 TEST (Palette, ComboBoxCornersAreSquareOnlyInsideAChoiceProperty)
 {

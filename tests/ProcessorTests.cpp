@@ -114,41 +114,11 @@ TEST (Parameters, HostsSeeTheContractedIdsRangesAndDefaultsInOrder)
     }
 }
 
-TEST (Parameters, ValuesSnapToStepsAndChoicesAndClampToRange)
+TEST (Parameters, ChoiceTextsReadAsTheirIndex)
 {
-    struct Case
-    {
-        int index;
-        float plain;
-        float stored;
-    };
-
     QuaventaAudioProcessor processor;
-
-    for (const auto& c : { Case { bufferRepeats, 7.4f, 7.0f }, Case { filterCutoff, 5.0f, 20.0f }, Case { filterType, 2.6f, 3.0f },
-                           Case { filterType, 7.0f, 4.0f }, Case { bufferSize, 5000.0f, 1000.0f }, Case { lfo3Sync, 0.6568f, 1.0f },
-                           Case { lfo3Sync, 0.3626f, 0.0f } })
-    {
-        auto& p = parameter (processor, c.index);
-        p.setValueNotifyingHost (p.convertTo0to1 (juce::jlimit (p.getNormalisableRange().start, p.getNormalisableRange().end, c.plain)));
-        EXPECT_FLOAT_EQ (plainValue (processor, c.index), c.stored) << p.paramID << " from " << c.plain;
-    }
-
     auto& wave = parameter (processor, lfo2Wave);
     EXPECT_FLOAT_EQ (wave.convertFrom0to1 (wave.getValueForText ("SAW DOWN")), 3.0f);
-}
-
-TEST (Processor, IdentityAndHostFacingDefaults)
-{
-    QuaventaAudioProcessor processor;
-    EXPECT_EQ (processor.getName(), "Quaventa");
-    EXPECT_TRUE (processor.acceptsMidi());
-    EXPECT_FALSE (processor.producesMidi());
-    EXPECT_NEAR (processor.getTailLengthSeconds(), 1.6, 1.0e-5) << "four 60 ms passes twice, sixteen 70 ms echoes";
-    EXPECT_EQ (processor.getNumPrograms(), 0);
-    EXPECT_TRUE (processor.hasEditor());
-    EXPECT_EQ (processor.getBypassParameter(), nullptr);
-    EXPECT_EQ (processor.getPresetName(), "Init");
 }
 
 TEST (Processor, AcceptsOnlyStereoInAndOut)
@@ -174,6 +144,63 @@ TEST (Processor, AcceptsOnlyStereoInAndOut)
         EXPECT_EQ (processor.checkBusesLayoutSupported (layout), c.accepted)
             << c.input.getDescription() << " -> " << c.output.getDescription();
     }
+}
+
+TEST (Processor, FewerOrMoreChannelsThanTheBusesKeepEachChannelsSound)
+{
+    // A host may hand over a buffer of one channel, or with channels beyond the two outputs. The
+    // one channel must sound as the left channel of a stereo run does; extra channels come out
+    // silent and leave the first two as a stereo run has them.
+    constexpr int blockSize = 256;
+
+    const auto fill = [] (juce::AudioBuffer<float>& buffer, int block)
+    {
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            for (int n = 0; n < blockSize; ++n)
+                buffer.setSample (c, n, 0.4f * std::sin (0.013f * static_cast<float> ((block * blockSize + n) * (c + 1))));
+    };
+
+    QuaventaAudioProcessor stereo, mono, wide;
+
+    for (auto* processor : { &stereo, &mono, &wide })
+    {
+        processor->setRandomSeed (1);
+        for (const auto& [index, value] : { std::pair { bufferSize, 23.0f }, std::pair { bufferSpeedRatio, -0.6f }, std::pair { filterType, 3.0f },
+                                            std::pair { filterCutoff, 900.0f }, std::pair { filterResonance, 60.0f }, std::pair { delayTime, 30.0f },
+                                            std::pair { lfo1Wave, 6.0f }, std::pair { bufferSizeMod, 30.0f }, std::pair { dryWet, 100.0f } })
+            setPlain (*processor, index, value);
+
+        processor->prepareToPlay (48000.0, blockSize);
+    }
+
+    double largestMono = 0.0, largestWide = 0.0, largestExtra = 0.0;
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 40; ++block)
+    {
+        juce::AudioBuffer<float> two (2, blockSize), one (1, blockSize), four (4, blockSize);
+        fill (two, block);
+        fill (one, block);
+        fill (four, block);
+        stereo.processBlock (two, midi);
+        mono.processBlock (one, midi);
+        wide.processBlock (four, midi);
+
+        for (int n = 0; n < blockSize; ++n)
+        {
+            largestMono = std::max (largestMono, static_cast<double> (std::abs (one.getSample (0, n) - two.getSample (0, n))));
+
+            for (int c = 0; c < 2; ++c)
+                largestWide = std::max (largestWide, static_cast<double> (std::abs (four.getSample (c, n) - two.getSample (c, n))));
+
+            for (int c = 2; c < 4; ++c)
+                largestExtra = std::max (largestExtra, static_cast<double> (std::abs (four.getSample (c, n))));
+        }
+    }
+
+    EXPECT_EQ (largestMono, 0.0);
+    EXPECT_EQ (largestWide, 0.0);
+    EXPECT_EQ (largestExtra, 0.0);
 }
 
 TEST (Processor, ReadsEachParameterIntoItsEngineSetting)

@@ -69,12 +69,11 @@ TEST (EmbeddedResources, EveryImageParsesAndDrawsInWhiteOnly)
     }
 }
 
-TEST (EmbeddedResources, FontLoadsAsRobotoMedium)
+TEST (EmbeddedResources, FontLoadsAndDrawsGlyphs)
 {
+    // Which font it is, the editor's text test says.
     const auto typeface = loadRobotoMedium();
     ASSERT_NE (typeface, nullptr);
-    EXPECT_EQ (typeface->getName(), "Roboto");
-    EXPECT_EQ (typeface->getStyle(), "Medium");
 
     juce::GlyphArrangement glyphs;
     glyphs.addLineOfText (juce::Font (typeface).withHeight (20.0f), "Q", 0.0f, 0.0f);

@@ -15,14 +15,101 @@ using namespace quaventa;
 
 namespace
 {
-bool allFiniteAndBounded (const juce::AudioBuffer<float>& buffer, float bound)
+/** The largest difference between two buffers of the same shape; a non-finite sample in either
+    counts as a difference of infinity. */
+double largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int n = 0; n < buffer.getNumSamples(); ++n)
-            if (! std::isfinite (buffer.getSample (c, n)) || std::abs (buffer.getSample (c, n)) > bound)
-                return false;
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return std::numeric_limits<double>::infinity();
 
-    return true;
+    double largest = 0.0;
+
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        for (int n = 0; n < a.getNumSamples(); ++n)
+        {
+            const auto difference = std::abs (static_cast<double> (a.getSample (c, n)) - b.getSample (c, n));
+            largest = std::isfinite (difference) ? std::max (largest, difference) : std::numeric_limits<double>::infinity();
+        }
+
+    return largest;
+}
+
+/** The module, its random draws seeded as the in-process processor's can be. */
+std::unique_ptr<juce::AudioPluginInstance> loadSeeded (juce::int64 seed)
+{
+    setenv ("QUAVENTA_RANDOM_SEED", juce::String (seed).toRawUTF8(), 1);
+    auto plugin = Vst3Host::load();
+    unsetenv ("QUAVENTA_RANDOM_SEED");
+    return plugin;
+}
+
+void setBoth (juce::AudioProcessor& a, juce::AudioProcessor& b, int index, float normalised)
+{
+    a.getParameters()[index]->setValueNotifyingHost (normalised);
+    b.getParameters()[index]->setValueNotifyingHost (normalised);
+}
+
+/** Processes a buffer in blocks no longer than the prepared length; the controller events go with
+    the first block, since a block takes them at its start. */
+void processInLegalBlocks (juce::AudioProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int blockLength)
+{
+    for (int offset = 0; offset < buffer.getNumSamples(); offset += blockLength)
+    {
+        const auto length = std::min (blockLength, buffer.getNumSamples() - offset);
+        juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), offset, length);
+        juce::MidiBuffer none;
+        processor.processBlock (part, offset == 0 ? midi : none);
+    }
+
+    if (buffer.getNumSamples() == 0)
+        processor.processBlock (buffer, midi);
+}
+
+/** Both instances prepared again, at the same rate and length, then given the same second of a
+    chord with a tremolo: the largest difference between what they play. */
+double differenceOnceBothArePreparedAgain (juce::AudioProcessor& a, juce::AudioProcessor& b)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 256;
+    juce::MidiBuffer none;
+    double largest = 0.0;
+
+    // Prepared, a block of silence so that both glides aim at the values they hold, and prepared
+    // again to start the glides there: a new instance glides from its construction values.
+    for (const auto withSilence : { true, false })
+        for (auto* instance : { &a, &b })
+        {
+            instance->releaseResources();
+            instance->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+            instance->prepareToPlay (sampleRate, blockSize);
+
+            if (withSilence)
+            {
+                juce::AudioBuffer<float> silence (2, blockSize);
+                silence.clear();
+                instance->processBlock (silence, none);
+            }
+        }
+
+    for (int block = 0; block < static_cast<int> (sampleRate) / blockSize; ++block)
+    {
+        juce::AudioBuffer<float> first (2, blockSize);
+
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < blockSize; ++n)
+            {
+                const auto t = static_cast<float> (block * blockSize + n) / static_cast<float> (sampleRate);
+                const auto tremolo = 0.5f + 0.5f * std::sin (6.2831853f * 3.0f * t);
+                first.setSample (c, n, 0.3f * tremolo * (std::sin (6.2831853f * 220.0f * t) + std::sin (6.2831853f * (277.2f + 50.0f * static_cast<float> (c)) * t)));
+            }
+
+        juce::AudioBuffer<float> second (first);
+        a.processBlock (first, none);
+        b.processBlock (second, none);
+        largest = std::max (largest, largestDifference (first, second));
+    }
+
+    return largest;
 }
 
 /** Every stage active with long memories, so poisoned state would show. */
@@ -168,12 +255,18 @@ TEST (InputAbuse, OutputReturnsToThatOfACleanRunOnceBadInputStopsInEveryChainOrd
     }
 }
 
-TEST (HostStress, RandomHostBehaviourNeverBreaksTheModule)
+TEST (HostStress, RandomHostBehaviourSoundsAsTheSameSequenceInProcess)
 {
-    auto plugin = Vst3Host::load();
+    // Every block through the module must sound as the same host sequence does in process, block
+    // by block: a change lost or misplaced on the way through the VST3 layer, or a block handled
+    // differently, shows as a difference the output clipper cannot hide.
+    constexpr juce::int64 seed = 20261215;
+    auto plugin = loadSeeded (seed);
     auto other = Vst3Host::load(); // receives the state after every block
     ASSERT_NE (plugin, nullptr);
     ASSERT_NE (other, nullptr);
+    QuaventaAudioProcessor inProcess;
+    inProcess.setRandomSeed (seed);
     QuaventaAudioProcessor factory; // the bank, to load presets as host states
 
     std::mt19937 generator (20261215);
@@ -183,12 +276,10 @@ TEST (HostStress, RandomHostBehaviourNeverBreaksTheModule)
     { return *(values.begin() + generator() % values.size()); };
     std::uniform_real_distribution<float> unit (0.0f, 1.0f);
 
-    auto& parameters = plugin->getParameters();
     juce::MemoryBlock emptyHostState;
     plugin->getStateInformation (emptyHostState);
     TempoPlayHead playHead;
-
-    int blocksProcessed = 0;
+    int blocksCompared = 0;
 
     for (int sequence = 0; sequence < 40; ++sequence)
     {
@@ -197,10 +288,14 @@ TEST (HostStress, RandomHostBehaviourNeverBreaksTheModule)
         // No transport at all, a stopped tempo, absurdly slow and fast ones, and ordinary ones.
         const auto tempo = pick ({ -1, 0, 1, 120, 174, 999, 10000000 });
         playHead.bpm = tempo;
-        plugin->setPlayHead (tempo < 0 ? nullptr : &playHead);
-        plugin->releaseResources();
-        plugin->setPlayConfigDetails (2, 2, sampleRate, preparedBlock);
-        plugin->prepareToPlay (sampleRate, preparedBlock);
+
+        for (juce::AudioProcessor* instance : { static_cast<juce::AudioProcessor*> (plugin.get()), static_cast<juce::AudioProcessor*> (&inProcess) })
+        {
+            instance->setPlayHead (tempo < 0 ? nullptr : &playHead);
+            instance->releaseResources();
+            instance->setPlayConfigDetails (2, 2, sampleRate, preparedBlock);
+            instance->prepareToPlay (sampleRate, preparedBlock);
+        }
 
         // JUCE's hosting side sizes its channel lists on the first call after preparation; from
         // then on neither the host nor the module may allocate.
@@ -208,16 +303,18 @@ TEST (HostStress, RandomHostBehaviourNeverBreaksTheModule)
         juce::MidiBuffer noMidi;
         warmUp.clear();
         plugin->processBlock (warmUp, noMidi);
+        warmUp.clear();
+        inProcess.processBlock (warmUp, noMidi);
 
         for (int block = 0; block < 30; ++block)
         {
             // Automation to random and extreme values, including speed 0 and full modulation.
             for (int i = 0; i < numParameters; ++i)
                 if (chance (20))
-                    parameters[i]->setValueNotifyingHost (chance (30) ? static_cast<float> (generator() % 2) : unit (generator));
+                    setBoth (*plugin, inProcess, i, chance (30) ? static_cast<float> (generator() % 2) : unit (generator));
 
             if (chance (10))
-                parameters[bufferSpeedRatio]->setValueNotifyingHost (0.5f);
+                setBoth (*plugin, inProcess, bufferSpeedRatio, 0.5f);
 
             juce::MidiBuffer midi;
 
@@ -228,10 +325,11 @@ TEST (HostStress, RandomHostBehaviourNeverBreaksTheModule)
             if (chance (5))
             {
                 const auto preset = static_cast<int> (generator() % static_cast<unsigned> (factory.factoryPresets.size()));
-                juce::MemoryBlock block;
-                juce::AudioProcessor::copyXmlToBinary (*factory.factoryPresets.getPreset (preset), block);
-                const auto hostState = Vst3Host::hostStateWith (emptyHostState, block);
+                juce::MemoryBlock presetState;
+                juce::AudioProcessor::copyXmlToBinary (*factory.factoryPresets.getPreset (preset), presetState);
+                const auto hostState = Vst3Host::hostStateWith (emptyHostState, presetState);
                 plugin->setStateInformation (hostState.getData(), static_cast<int> (hostState.getSize()));
+                inProcess.setStateInformation (presetState.getData(), static_cast<int> (presetState.getSize()));
             }
 
             // Over-long blocks break the VST3 contract (JUCE's VST3 layer corrupts memory on them);
@@ -242,6 +340,10 @@ TEST (HostStress, RandomHostBehaviourNeverBreaksTheModule)
             for (int c = 0; c < 2; ++c)
                 for (int n = 0; n < numSamples; ++n)
                     buffer.setSample (c, n, chance (1) ? 1.0f : unit (generator) * 2.0f - 1.0f);
+
+            juce::AudioBuffer<float> expected (buffer);
+            auto midiInProcess = midi;
+            inProcess.processBlock (expected, midiInProcess);
 
             const auto where = [&]
             { return "sequence " + std::to_string (sequence) + ", block " + std::to_string (block) + " at "
@@ -254,13 +356,13 @@ TEST (HostStress, RandomHostBehaviourNeverBreaksTheModule)
                 ASSERT_EQ (counter.getCount(), 0u) << "allocated while processing, " << where();
             }
 
-            ++blocksProcessed;
-            ASSERT_TRUE (allFiniteAndBounded (buffer, 1.0f)) << where();
+            ASSERT_LE (largestDifference (buffer, expected), 1.0e-6) << where();
+            ++blocksCompared;
             ASSERT_TRUE (stateRoundTrips (*plugin, *other)) << "state lost after " << where();
         }
     }
 
-    EXPECT_EQ (blocksProcessed, 40 * 30);
+    EXPECT_EQ (blocksCompared, 40 * 30);
 }
 
 TEST (HostStress, AutomationFromAnotherThreadLandsWithinAndBetweenBlocks)
@@ -290,43 +392,62 @@ TEST (HostStress, AutomationFromAnotherThreadLandsWithinAndBetweenBlocks)
     std::uniform_real_distribution<float> unit (-1.0f, 1.0f);
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
-    bool bounded = true;
 
-    for (int block = 0; block < 2000 && bounded; ++block)
+    for (int block = 0; block < 2000; ++block)
     {
         for (int c = 0; c < 2; ++c)
             for (int n = 0; n < 256; ++n)
                 buffer.setSample (c, n, unit (generator));
 
         plugin->processBlock (buffer, midi);
-        bounded = allFiniteAndBounded (buffer, 1.0f);
     }
 
     processing = false;
     automation.join();
-    EXPECT_TRUE (bounded);
 
-    auto other = Vst3Host::load();
+    // The host hands the module the changes made since the last block with the next one.
+    buffer.clear();
+    plugin->processBlock (buffer, midi);
+
+    // Whatever landed when, the instance must hold a state that a new one takes over whole, and
+    // then sound as that new one does.
+    auto other = Vst3Host::load (48000.0, 256);
     ASSERT_NE (other, nullptr);
-    EXPECT_TRUE (stateRoundTrips (*plugin, *other));
+    ASSERT_TRUE (stateRoundTrips (*plugin, *other));
+
+    // Each instance draws its random waves from its own generator.
+    for (const auto wave : { lfo1Wave, lfo2Wave, lfo3Wave })
+        setBoth (*plugin, *other, wave, 0.0f);
+
+    EXPECT_LE (differenceOnceBothArePreparedAgain (*plugin, *other), 1.0e-6);
 }
 
-TEST (HostStress, InProcessExtremesAllocateNothingAndStayBounded)
+TEST (HostStress, InProcessExtremesAllocateNothingAndSoundAsLegalBlocks)
 {
-    QuaventaAudioProcessor processor;
+    // Blocks up to four times longer than prepared, parameters at their ends and controller storms.
+    // An over-long block must sound as the same audio given in blocks of the prepared length, as a
+    // second instance hears it.
+    constexpr int preparedBlock = 1024;
+    QuaventaAudioProcessor processor, legal;
     std::mt19937 generator (7);
     juce::MidiBuffer storm;
 
     for (int e = 0; e < 64; ++e)
         storm.addEvent (juce::MidiMessage::controllerEvent (1, 85, 65 + e % 63), e);
 
-    processor.prepareToPlay (96000.0, 1024);
-    juce::AudioBuffer<float> warmUp (2, 1024);
-    processor.processBlock (warmUp, storm);
+    for (auto* instance : { &processor, &legal })
+    {
+        instance->setRandomSeed (7);
+        instance->prepareToPlay (96000.0, preparedBlock);
+        juce::AudioBuffer<float> warmUp (2, preparedBlock);
+        warmUp.clear();
+        auto midi = storm;
+        instance->processBlock (warmUp, midi);
+    }
 
     for (int round = 0; round < 100; ++round)
     {
-        const auto numSamples = static_cast<int> (generator() % 4096);
+        const auto numSamples = static_cast<int> (generator() % (4 * preparedBlock));
         juce::AudioBuffer<float> buffer (2, numSamples);
 
         for (int c = 0; c < 2; ++c)
@@ -334,12 +455,19 @@ TEST (HostStress, InProcessExtremesAllocateNothingAndStayBounded)
                 buffer.setSample (c, n, (n / 29) % 2 == 0 ? 1.0f : -1.0f);
 
         for (int i = 0; i < numParameters; ++i)
-            processor.getParameters()[i]->setValueNotifyingHost (static_cast<float> (generator() % 2));
+            setBoth (processor, legal, i, static_cast<float> (generator() % 2));
 
+        juce::AudioBuffer<float> expected (buffer);
         juce::MidiBuffer none;
-        AllocationCounter counter;
-        processor.processBlock (buffer, round % 3 == 0 ? storm : none);
-        ASSERT_EQ (counter.getCount(), 0u) << "round " << round;
-        ASSERT_TRUE (allFiniteAndBounded (buffer, 1.0f)) << "round " << round;
+        auto midi = round % 3 == 0 ? storm : none;
+        processInLegalBlocks (legal, expected, midi, preparedBlock);
+
+        {
+            AllocationCounter counter;
+            processor.processBlock (buffer, round % 3 == 0 ? storm : none);
+            ASSERT_EQ (counter.getCount(), 0u) << "round " << round;
+        }
+
+        ASSERT_LE (largestDifference (buffer, expected), 1.0e-6) << "round " << round << ", " << numSamples << " samples";
     }
 }

@@ -220,25 +220,63 @@ TEST (State, TextEndsAtItsFirstZeroAsInJuce)
     EXPECT_FLOAT_EQ (plainValue (processor, amp), -3.0f);
 }
 
-TEST (State, StoredValuesSnapToLegalValues)
+TEST (Parameters, ValuesSnapToLegalValuesWhetherAHostOrAStoredStateSetsThem)
 {
+    // A host sets a plain value through its normalised form (clamped to the range first, as a host
+    // can only send 0 to 1); a stored state gives the value as text.
+    enum class SetBy
+    {
+        host,
+        state
+    };
+
     struct Case
     {
-        const char* id;
-        const char* value;
+        SetBy setBy;
         int index;
+        const char* value;
         float expected;
     };
 
-    for (const auto& c : { Case { "lfo3_sync", "0.6568", lfo3Sync, 1.0f }, Case { "lfo3_sync", "0.3626", lfo3Sync, 0.0f },
-                           Case { "filter_type", "1.078", filterType, 1.0f }, Case { "buffer_size", "5000", bufferSize, 1000.0f },
-                           Case { "lfo1_wave", "2.35", lfo1Wave, 2.0f }, Case { "lfo1_wave", "0.58", lfo1Wave, 1.0f },
-                           Case { "filter_cutoff", "5", filterCutoff, 20.0f }, Case { "buffer_repeats", "7.4", bufferRepeats, 7.0f }, Case { "buffer_size", "+250", bufferSize, 250.0f }, Case { "amp", " -3.5 ", amp, -3.5f } })
+    const Case cases[] = {
+        { SetBy::host, bufferRepeats, "7.4", 7.0f },
+        { SetBy::host, filterCutoff, "5", 20.0f },
+        { SetBy::host, filterType, "2.6", 3.0f },
+        { SetBy::host, filterType, "7", 4.0f },
+        { SetBy::host, bufferSize, "5000", 1000.0f },
+        { SetBy::host, lfo3Sync, "0.6568", 1.0f },
+        { SetBy::host, lfo3Sync, "0.3626", 0.0f },
+        { SetBy::state, lfo3Sync, "0.6568", 1.0f },
+        { SetBy::state, lfo3Sync, "0.3626", 0.0f },
+        { SetBy::state, filterType, "1.078", 1.0f },
+        { SetBy::state, bufferSize, "5000", 1000.0f },
+        { SetBy::state, lfo1Wave, "2.35", 2.0f },
+        { SetBy::state, lfo1Wave, "0.58", 1.0f },
+        { SetBy::state, filterCutoff, "5", 20.0f },
+        { SetBy::state, bufferRepeats, "7.4", 7.0f },
+        { SetBy::state, bufferSize, "+250", 250.0f },
+        { SetBy::state, amp, " -3.5 ", -3.5f },
+    };
+
+    for (const auto& c : cases)
     {
         QuaventaAudioProcessor processor;
-        const auto block = stateBlockFromText (stateText ("Snap", juce::String ("<PARAM id=\"") + c.id + "\" value=\"" + c.value + "\"/>"));
-        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-        EXPECT_FLOAT_EQ (plainValue (processor, c.index), c.expected) << c.id << " = " << c.value;
+        const juce::String id (parameterTable[static_cast<size_t> (c.index)].id);
+
+        if (c.setBy == SetBy::host)
+        {
+            auto& p = parameter (processor, c.index);
+            const auto& range = p.getNormalisableRange();
+            p.setValueNotifyingHost (p.convertTo0to1 (juce::jlimit (range.start, range.end, juce::String (c.value).getFloatValue())));
+        }
+        else
+        {
+            const auto block = stateBlockFromText (stateText ("Snap", "<PARAM id=\"" + id + "\" value=\"" + c.value + "\"/>"));
+            processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        }
+
+        EXPECT_FLOAT_EQ (plainValue (processor, c.index), c.expected)
+            << id << " = " << c.value << (c.setBy == SetBy::host ? " from the host" : " in a state");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 
 namespace
@@ -12,6 +13,15 @@ juce::File home;
 {
     std::fprintf (stderr, "Test home: %s: %s\n", what, path.toRawUTF8());
     std::abort();
+}
+
+// Without JUCE: it runs after static destructors, as late as the process itself.
+char removedAtExit[64] = {};
+
+void removeHomeAtExit()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all (removedAtExit, ignored);
 }
 } // namespace
 
@@ -27,6 +37,9 @@ juce::File create()
     home = juce::File (pattern);
     setenv ("HOME", pattern, 1);
     unsetenv ("XDG_CONFIG_HOME");
+
+    std::snprintf (removedAtExit, sizeof (removedAtExit), "%s", pattern);
+    std::atexit (removeHomeAtExit);
     return home;
 }
 

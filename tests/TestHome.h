@@ -6,7 +6,8 @@
     presets or preferences. */
 namespace TestHome
 {
-/** Makes a fresh home folder and points HOME at it; ends the process if that fails. */
+/** Makes a fresh home folder and points HOME at it, to be deleted when the process exits; ends
+    the process if that fails. Call it before anything reads HOME. */
 juce::File create();
 
 /** The folder made by create(). */

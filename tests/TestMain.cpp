@@ -5,13 +5,12 @@
 
 int main (int argc, char** argv)
 {
-    const auto home = TestHome::create();
+    TestHome::create();
     XDisplayInput::setUpLikeAHost();
 
     ::testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
     const auto result = RUN_ALL_TESTS();
 
-    home.deleteRecursively();
     return result;
 }

@@ -139,16 +139,16 @@ protected:
     void SetUp() override
     {
         // Every test starts as a new user: no stored window size, no user presets.
-        preferencesFile().deleteFile();
-        userPresetsFolder().deleteRecursively();
+        TestFolders::remove (preferencesFile());
+        TestFolders::remove (userPresetsFolder());
         hosted = std::make_unique<HostedPlugin> (TestFolders::moduleBinary(), 48000.0, 512);
     }
 
     void TearDown() override
     {
         hosted.reset();
-        preferencesFile().deleteFile();
-        userPresetsFolder().deleteRecursively();
+        TestFolders::remove (preferencesFile());
+        TestFolders::remove (userPresetsFolder());
     }
 
     juce::String presetName() const

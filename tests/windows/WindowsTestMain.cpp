@@ -3,16 +3,15 @@
 #include <iostream>
 #include <juce_events/juce_events.h>
 
-// The tests write user presets and preferences into %APPDATA%. scripts/test-windows.sh runs them
-// in a temporary Wine prefix, so that folder is a throwaway one; without the folders it prepares
-// the tests refuse to start.
+// The tests write and delete user presets and preferences in %APPDATA%. scripts/test-windows.sh
+// runs them in a Wine prefix made for the run; anywhere else they refuse to start.
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
 
-    if (const auto missing = TestFolders::missingVariables(); ! missing.isEmpty())
+    if (const auto reason = TestFolders::checkBeforeRunning(); reason.isNotEmpty())
     {
-        std::cerr << "Run these tests through scripts/test-windows.sh; not set: " << missing.joinIntoString (", ") << "\n";
+        std::cerr << "Refusing to run the Windows tests: " << reason << "\n";
         return 2;
     }
 

@@ -1,9 +1,13 @@
 #include "FuzzCheck.h"
+#include "../../tests/TestHome.h"
 
 namespace fuzzing
 {
 QuaventaAudioProcessor& processor()
 {
+    // The plug-in makes its presets folder in the home folder: whoever runs the fuzzer, that is a
+    // temporary one of its own.
+    static const auto home = TestHome::create();
     // Both live until the process ends: libFuzzer leaves through exit(), and JUCE's shutdown
     // must not run while static destructors are already tearing things down.
     static auto* juceInitialiser = new juce::ScopedJuceInitialiser_GUI();
@@ -14,7 +18,7 @@ QuaventaAudioProcessor& processor()
         p->prepareToPlay (44100.0, 64);
         return p;
     }();
-    juce::ignoreUnused (juceInitialiser);
+    juce::ignoreUnused (home, juceInitialiser);
     return *instance;
 }
 

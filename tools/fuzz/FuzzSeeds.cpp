@@ -1,5 +1,6 @@
 // Writes the seed corpora of the fuzz targets from real states and the factory bank.
 #include "../../processor/QuaventaAudioProcessor.h"
+#include "../../tests/TestHome.h"
 #include "TextBlocks.h"
 #include <cstring>
 
@@ -62,8 +63,10 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    juce::ScopedJuceInitialiser_GUI juce;
     const juce::File root (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    // The plug-in makes its presets folder in the home folder: a temporary one of its own.
+    TestHome::create();
+    juce::ScopedJuceInitialiser_GUI juce;
 
     for (const auto* kind : { "state", "xml", "preset" })
         if (! root.getChildFile (kind).createDirectory())

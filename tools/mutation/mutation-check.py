@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Applies each fault of faults.txt to the source tree, one at a time, rebuilds the test binary
-and runs the suite. A fault is caught when the suite fails. Any fault that is missed, or that no
-longer applies to the code, makes the check fail.
+and runs the suite. A fault is caught when the suite fails; the first failing test is recorded.
+Any fault that is missed, or that no longer applies to the code, makes the check fail. The
+unchanged suite runs first: if it fails (a broken build, no display, no test home), every fault
+would look caught, so the check stops there.
 
 Usage: tools/mutation/mutation-check.py [--build DIR] [--only TEXT] [--markdown FILE] [--lock FILE]
 """
@@ -93,6 +95,16 @@ def main():
         for problem in problems:
             print("  " + problem, file=sys.stderr)
         return 2
+
+    baseline = build(args.build, args.lock)
+    if baseline.returncode != 0:
+        print("The unchanged tree does not build; no fault was tried:\n" + baseline.stdout[-2000:], file=sys.stderr)
+        return 3
+    failed, detail = run_suite(args.build)
+    if failed:
+        print(f"The unchanged suite fails ({detail}); no fault was tried.", file=sys.stderr)
+        return 3
+    print("The unchanged suite passes; trying the faults.", flush=True)
 
     results = []
     try:
