@@ -67,6 +67,19 @@ FooterComponent::FooterComponent (QuaventaAudioProcessor& processorToUse)
     addAndMakeVisible (*productLogo);
     makerLogo = createIcon (BinaryData::OB_Vector_svg, BinaryData::OB_Vector_svgSize);
     addAndMakeVisible (*makerLogo);
+    setAccessibleTitles();
+}
+
+void FooterComponent::setAccessibleTitles()
+{
+    // Icons say nothing to a screen reader: each button gets a name and the logos are left out.
+    // The preset button reads as its text, the current preset's name.
+    prevButton.setTitle ("Previous Preset");
+    nextButton.setTitle ("Next Preset");
+    randomButton.setTitle ("Randomize");
+    configButton.setTitle ("Configuration");
+    productLogo->setAccessible (false);
+    makerLogo->setAccessible (false);
 }
 
 void FooterComponent::paint (juce::Graphics& g) { g.fillAll (footerColour); }

@@ -64,6 +64,7 @@ public:
     zant::gui::IconButtonControl randomButton;
 
 private:
+    void setAccessibleTitles();
     void askForSaveFile (SaveFileCallback);
     void saveToChosenFile (const juce::File&);
     void showSaveFailure (const juce::File&);

@@ -18,6 +18,10 @@ OutputComponent::OutputComponent (QuaventaAudioProcessor& processor)
     using Attachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     attachments.add (new Attachment (processor.apvts, processor.parameterIds[quaventa::amp], ampKnob));
     attachments.add (new Attachment (processor.apvts, processor.parameterIds[quaventa::dryWet], dryWetKnob));
+
+    // A screen reader names each knob after its parameter.
+    for (const auto& [knob, index] : { std::pair { &ampKnob, quaventa::amp }, std::pair { &dryWetKnob, quaventa::dryWet } })
+        knob->setTitle (processor.apvts.getParameter (processor.parameterIds[index])->getName (100));
 }
 
 void OutputComponent::paint (juce::Graphics& g) { g.fillAll (juce::Colour (0xff191919)); }

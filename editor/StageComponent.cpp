@@ -35,6 +35,7 @@ StageComponent::StageComponent (QuaventaAudioProcessor& processorToUse, const ju
     attach (lfoAttachments, syncedRateKnob, lfo.syncedRate);
     syncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
         processor.apvts, processor.parameterIds[lfo.sync], *syncButton);
+    syncButton->setTitle (processor.apvts.getParameter (processor.parameterIds[lfo.sync])->getName (100));
 
     waveSelector = makeSelector (lfo.wave, { { BinaryData::lfo_sine_svg, BinaryData::lfo_sine_svgSize },
                                              { BinaryData::lfo_square_svg, BinaryData::lfo_square_svgSize },
@@ -73,6 +74,8 @@ void StageComponent::showModulationKnob (zant::gui::KnobControl& knob)
 void StageComponent::attach (SliderAttachments& attachments, zant::gui::KnobControl& knob, quaventa::ParameterIndex index)
 {
     attachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (processor.apvts, processor.parameterIds[index], knob));
+    // A screen reader names the knob after its parameter and reads the parameter's text as its value.
+    knob.setTitle (processor.apvts.getParameter (processor.parameterIds[index])->getName (100));
 }
 
 std::unique_ptr<zant::gui::MultiIconToggleControl> StageComponent::makeSelector (

@@ -2,17 +2,47 @@
 
 namespace zant::gui
 {
+namespace
+{
+    /** The choice shown, as the parameter's text; read only, since the press steps it. */
+    class ChoiceText : public juce::AccessibilityTextValueInterface
+    {
+    public:
+        explicit ChoiceText (const juce::RangedAudioParameter& parameterToRead)
+            : parameter (parameterToRead) {}
+
+        bool isReadOnly() const override { return true; }
+        juce::String getCurrentValueAsString() const override { return parameter.getCurrentValueAsText(); }
+        void setValueAsString (const juce::String&) override {}
+
+    private:
+        const juce::RangedAudioParameter& parameter;
+    };
+} // namespace
+
 MultiIconToggleControl::MultiIconToggleControl (const juce::String& parameterId,
                                                 juce::AudioProcessorValueTreeState& parameters)
-    : attachment (
-        *parameters.getParameter (parameterId), [this] (float value)
-        { parameterChanged (value); },
-        nullptr)
+    : parameter (*parameters.getParameter (parameterId))
+    , attachment (
+          parameter, [this] (float value)
+          { parameterChanged (value); },
+          nullptr)
 {
     addAndMakeVisible (button);
     button.onClick = [this]
-    { stepFromClick(); };
+    { step (button.wasShiftHeld()); };
     button.setWantsKeyboardFocus (false);
+    // The control speaks for itself; the button inside is only its mouse area.
+    button.setAccessible (false);
+    setTitle (parameter.getName (100));
+}
+
+std::unique_ptr<juce::AccessibilityHandler> MultiIconToggleControl::createAccessibilityHandler()
+{
+    auto press = juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [this]
+                                                         { step (false); });
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::button, std::move (press),
+                                                         juce::AccessibilityHandler::Interfaces { std::make_unique<ChoiceText> (parameter) });
 }
 
 void MultiIconToggleControl::addIcon (const void* svgData, size_t svgSize)
@@ -35,9 +65,16 @@ void MultiIconToggleControl::parameterChanged (float newValue)
 
     index = juce::jmin (static_cast<size_t> (juce::jmax (0.0f, newValue)), icons.size() - 1);
     repaint (button.getBounds());
+    announceChoice();
 }
 
-void MultiIconToggleControl::stepFromClick()
+void MultiIconToggleControl::announceChoice()
+{
+    if (auto* handler = getAccessibilityHandler())
+        handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
+}
+
+void MultiIconToggleControl::step (bool backwards)
 {
     const auto count = icons.size();
 
@@ -46,12 +83,13 @@ void MultiIconToggleControl::stepFromClick()
 
     updating = true;
 
-    if (button.wasShiftHeld())
+    if (backwards)
         index = (index != 0 ? index : count) - 1;
     else
         index = index + 1 == count ? 0 : index + 1;
 
     attachment.setValueAsCompleteGesture (static_cast<float> (index));
     updating = false;
+    announceChoice();
 }
 } // namespace zant::gui

@@ -8,7 +8,9 @@
 namespace zant::gui
 {
 /** A selector for a choice parameter: shows one icon per choice and steps to the next choice on
-    each click, to the previous one on a shift-click, wrapping around at either end. */
+    each click, to the previous one on a shift-click, wrapping around at either end. Screen readers
+    see one button named after the parameter, its choice's text as the value, and a press that
+    steps to the next choice. */
 class MultiIconToggleControl : public juce::Component
 {
 public:
@@ -22,14 +24,17 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     /** Public so the owner can recolour the icons after adding them. */
     std::vector<std::unique_ptr<juce::Drawable>> icons;
 
 private:
     void parameterChanged (float newValue);
-    void stepFromClick();
+    void step (bool backwards);
+    void announceChoice();
 
+    juce::RangedAudioParameter& parameter;
     TransparentButton button;
     size_t index = 0;
 

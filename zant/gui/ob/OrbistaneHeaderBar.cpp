@@ -9,6 +9,8 @@ OrbistaneHeaderBar::OrbistaneHeaderBar (const juce::String& title)
     label.setColour (juce::Label::backgroundColourId, juce::Colour (0xff000000));
     label.setColour (juce::Label::textColourId, juce::Colour (0xffffffff));
     addAndMakeVisible (label);
+    // A panel's title is decoration: its controls carry their own names for screen readers.
+    setAccessible (false);
 }
 
 void OrbistaneHeaderBar::paint (juce::Graphics& g)
