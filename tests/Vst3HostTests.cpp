@@ -3,7 +3,10 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <random>
+#include <tuple>
+#include <vector>
 
 #define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>
@@ -183,6 +186,194 @@ TEST (Vst3Module, Controller85MidBlockRandomisesThatVeryBlock)
 
     EXPECT_EQ (largestFromReference, 0.0f) << "the block sounds as the in-process one randomised at its start";
     EXPECT_GT (largestFromUnrandomised, 1.0e-3f) << "the randomise was heard in that very block";
+}
+
+namespace
+{
+/** The host's side of a process call made straight to the module's VST3 interfaces. JUCE 7's
+    hosting hands a module's output parameter changes only to the module's edit controller, so a
+    test of what the module reports to the host makes the call itself. Owned by the test, so the
+    reference counts do nothing. */
+struct StackOwned
+{
+    Steinberg::tresult queryInterfaceOf (void** object)
+    {
+        *object = nullptr;
+        return Steinberg::kNoInterface;
+    }
+};
+
+class EventList : public Steinberg::Vst::IEventList, private StackOwned
+{
+public:
+    std::vector<Steinberg::Vst::Event> events;
+
+    Steinberg::int32 PLUGIN_API getEventCount() override { return static_cast<Steinberg::int32> (events.size()); }
+
+    Steinberg::tresult PLUGIN_API getEvent (Steinberg::int32 index, Steinberg::Vst::Event& event) override
+    {
+        if (! juce::isPositiveAndBelow (index, static_cast<Steinberg::int32> (events.size())))
+            return Steinberg::kResultFalse;
+
+        event = events[static_cast<size_t> (index)];
+        return Steinberg::kResultTrue;
+    }
+
+    Steinberg::tresult PLUGIN_API addEvent (Steinberg::Vst::Event& event) override
+    {
+        events.push_back (event);
+        return Steinberg::kResultTrue;
+    }
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID, void** object) override { return queryInterfaceOf (object); }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+};
+
+class ValueQueue : public Steinberg::Vst::IParamValueQueue, private StackOwned
+{
+public:
+    explicit ValueQueue (Steinberg::Vst::ParamID idToUse)
+        : id (idToUse) {}
+
+    Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return id; }
+    Steinberg::int32 PLUGIN_API getPointCount() override { return static_cast<Steinberg::int32> (points.size()); }
+
+    Steinberg::tresult PLUGIN_API getPoint (Steinberg::int32 index, Steinberg::int32& sampleOffset, Steinberg::Vst::ParamValue& value) override
+    {
+        if (! juce::isPositiveAndBelow (index, getPointCount()))
+            return Steinberg::kResultFalse;
+
+        std::tie (sampleOffset, value) = points[static_cast<size_t> (index)];
+        return Steinberg::kResultTrue;
+    }
+
+    Steinberg::tresult PLUGIN_API addPoint (Steinberg::int32 sampleOffset, Steinberg::Vst::ParamValue value, Steinberg::int32& index) override
+    {
+        index = getPointCount();
+        points.emplace_back (sampleOffset, value);
+        return Steinberg::kResultTrue;
+    }
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID, void** object) override { return queryInterfaceOf (object); }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    const Steinberg::Vst::ParamID id;
+    std::vector<std::pair<Steinberg::int32, Steinberg::Vst::ParamValue>> points;
+};
+
+class ParameterChanges : public Steinberg::Vst::IParameterChanges, private StackOwned
+{
+public:
+    Steinberg::int32 PLUGIN_API getParameterCount() override { return static_cast<Steinberg::int32> (queues.size()); }
+
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData (Steinberg::int32 index) override
+    {
+        return juce::isPositiveAndBelow (index, getParameterCount()) ? queues[static_cast<size_t> (index)].get() : nullptr;
+    }
+
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData (const Steinberg::Vst::ParamID& id, Steinberg::int32& index) override
+    {
+        index = getParameterCount();
+        queues.push_back (std::make_unique<ValueQueue> (id));
+        return queues.back().get();
+    }
+
+    /** The last value reported for a parameter, if any. */
+    std::optional<double> lastValueOf (Steinberg::Vst::ParamID id) const
+    {
+        for (const auto& queue : queues)
+            if (queue->id == id && ! queue->points.empty())
+                return queue->points.back().second;
+
+        return std::nullopt;
+    }
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID, void** object) override { return queryInterfaceOf (object); }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    std::vector<std::unique_ptr<ValueQueue>> queues;
+};
+} // namespace
+
+TEST (Vst3Module, Controller85IsReportedToTheHostAsParameterChanges)
+{
+    // A host learns of the randomise from the module's output parameter changes: every randomised
+    // parameter with the value drawn for it, and neither the amp nor the dry/wet.
+    constexpr juce::int64 seed = 4242;
+    constexpr int blockSize = 512;
+
+    setenv ("QUAVENTA_RANDOM_SEED", juce::String (seed).toRawUTF8(), 1);
+    const auto plugin = Vst3Host::load (48000.0, blockSize);
+    unsetenv ("QUAVENTA_RANDOM_SEED");
+    ASSERT_NE (plugin, nullptr);
+    plugin->setPlayConfigDetails (2, 2, 48000.0, blockSize);
+    plugin->prepareToPlay (48000.0, blockSize);
+
+    auto* component = static_cast<Steinberg::Vst::IComponent*> (plugin->getPlatformSpecificData());
+    ASSERT_NE (component, nullptr);
+    Steinberg::Vst::IAudioProcessor* audio = nullptr;
+    ASSERT_EQ (component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, reinterpret_cast<void**> (&audio)), Steinberg::kResultOk);
+
+    std::vector<float> left (blockSize, 0.1f), right (blockSize, -0.1f);
+    float* inputs[] = { left.data(), right.data() };
+    std::vector<float> outLeft (blockSize), outRight (blockSize);
+    float* outputs[] = { outLeft.data(), outRight.data() };
+    Steinberg::Vst::AudioBusBuffers inputBus, outputBus;
+    inputBus.numChannels = outputBus.numChannels = 2;
+    inputBus.channelBuffers32 = inputs;
+    outputBus.channelBuffers32 = outputs;
+
+    EventList events;
+    Steinberg::Vst::Event controller {};
+    controller.sampleOffset = 300;
+    controller.type = Steinberg::Vst::Event::kLegacyMIDICCOutEvent;
+    controller.midiCCOut.controlNumber = 85;
+    controller.midiCCOut.value = 100;
+    events.events.push_back (controller);
+    ParameterChanges none, reported;
+
+    Steinberg::Vst::ProcessData data;
+    data.processMode = Steinberg::Vst::kRealtime;
+    data.symbolicSampleSize = Steinberg::Vst::kSample32;
+    data.numSamples = blockSize;
+    data.numInputs = data.numOutputs = 1;
+    data.inputs = &inputBus;
+    data.outputs = &outputBus;
+    data.inputEvents = &events;
+    data.inputParameterChanges = &none;
+    data.outputParameterChanges = &reported;
+    EXPECT_EQ (audio->process (data), Steinberg::kResultOk);
+    audio->release();
+
+    // The instance's generator, seeded alike: one draw per randomised parameter, in table order.
+    juce::Random draws (seed);
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (plugin->getParameters()[i]);
+        ASSERT_NE (hosted, nullptr);
+        const auto id = static_cast<Steinberg::Vst::ParamID> (hosted->getParameterID().getLargeIntValue());
+        const auto value = reported.lastValueOf (id);
+        const auto* name = parameterTable[static_cast<size_t> (i)].id;
+
+        if (i == amp || i == dryWet)
+        {
+            EXPECT_FALSE (value.has_value()) << name << " is never randomised";
+        }
+        else
+        {
+            // The module reports each draw as it was made; the host's steps snap it as the
+            // plug-in's own do.
+            const auto drawn = draws.nextFloat();
+            ASSERT_TRUE (value.has_value()) << name << " was not reported";
+            EXPECT_NEAR (*value, drawn, 1.0e-7) << name;
+        }
+    }
+
+    plugin->releaseResources();
 }
 
 TEST (Vst3Module, ReportsATailThatFollowsTheSettings)
