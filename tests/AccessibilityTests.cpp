@@ -1,6 +1,7 @@
 #include "../editor/QuaventaAudioProcessorEditor.h"
 #include "../processor/QuaventaAudioProcessor.h"
 #include "MessageLoop.h"
+#include "ParameterAccess.h"
 #include <gtest/gtest.h>
 #include <map>
 
@@ -129,8 +130,6 @@ struct AccessibleEditor
         return root != nullptr ? search (*root) : nullptr;
     }
 
-    float plain (const char* id) { return processor.apvts.getParameter (id)->convertFrom0to1 (processor.apvts.getParameter (id)->getValue()); }
-
     QuaventaAudioProcessor processor;
     std::unique_ptr<QuaventaAudioProcessorEditor> editor;
     juce::StringArray untitled;
@@ -202,13 +201,13 @@ TEST (Accessibility, ActionsMoveTheirParametersAndTheValuesFollow)
     auto* wave = scene.find ("LFO2 Wave");
     ASSERT_NE (wave, nullptr);
     ASSERT_TRUE (wave->getActions().invoke (juce::AccessibilityActionType::press));
-    EXPECT_EQ (scene.plain ("lfo2_wave"), 1.0f);
+    EXPECT_EQ (ParameterAccess::plainValue (scene.processor, quaventa::lfo2Wave), 1.0f);
     EXPECT_EQ (wave->getValueInterface()->getCurrentValueAsString(), "SQUARE");
 
     auto* sync = scene.find ("LFO3 Sync");
     ASSERT_NE (sync, nullptr);
     ASSERT_TRUE (sync->getActions().invoke (juce::AccessibilityActionType::toggle));
-    EXPECT_EQ (scene.plain ("lfo3_sync"), 1.0f);
+    EXPECT_EQ (ParameterAccess::plainValue (scene.processor, quaventa::lfo3Sync), 1.0f);
     EXPECT_EQ (sync->getValueInterface()->getCurrentValueAsString(), "On");
 
     // With the LFO synced, its synced-rate knob is the one shown, reading the note value.

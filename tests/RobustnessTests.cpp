@@ -16,7 +16,8 @@ using namespace quaventa;
 namespace
 {
 /** The largest difference between two buffers of the same shape; a non-finite sample in either
-    counts as a difference of infinity. */
+    counts as a difference of infinity. Stricter than the render comparison, which lets NaN on both
+    sides pass: here both runs share the engine's code, so both would go wrong together. */
 double largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
     if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
@@ -32,15 +33,6 @@ double largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBu
         }
 
     return largest;
-}
-
-/** The module, its random draws seeded as the in-process processor's can be. */
-std::unique_ptr<juce::AudioPluginInstance> loadSeeded (juce::int64 seed)
-{
-    setenv ("QUAVENTA_RANDOM_SEED", juce::String (seed).toRawUTF8(), 1);
-    auto plugin = Vst3Host::load();
-    unsetenv ("QUAVENTA_RANDOM_SEED");
-    return plugin;
 }
 
 void setBoth (juce::AudioProcessor& a, juce::AudioProcessor& b, int index, float normalised)
@@ -261,7 +253,7 @@ TEST (HostStress, RandomHostBehaviourSoundsAsTheSameSequenceInProcess)
     // by block: a change lost or misplaced on the way through the VST3 layer, or a block handled
     // differently, shows as a difference the output clipper cannot hide.
     constexpr juce::int64 seed = 20261215;
-    auto plugin = loadSeeded (seed);
+    auto plugin = Vst3Host::loadSeeded (seed);
     auto other = Vst3Host::load(); // receives the state after every block
     ASSERT_NE (plugin, nullptr);
     ASSERT_NE (other, nullptr);

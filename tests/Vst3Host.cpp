@@ -1,5 +1,7 @@
 #include "Vst3Host.h"
 
+#include <cstdlib>
+
 namespace Vst3Host
 {
 juce::File moduleFile() { return juce::File (QUAVENTA_VST3_PATH); }
@@ -27,6 +29,14 @@ std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate, int blockSiz
     juce::String error;
     return format.createInstanceFromDescription (*description, sampleRate, blockSize, error);
 }
+std::unique_ptr<juce::AudioPluginInstance> loadSeeded (juce::int64 seed, double sampleRate, int blockSize)
+{
+    setenv ("QUAVENTA_RANDOM_SEED", juce::String (seed).toRawUTF8(), 1);
+    auto plugin = load (sampleRate, blockSize);
+    unsetenv ("QUAVENTA_RANDOM_SEED");
+    return plugin;
+}
+
 juce::MemoryBlock pluginStateIn (const juce::MemoryBlock& hostState)
 {
     const auto container = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));

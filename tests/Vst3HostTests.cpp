@@ -1,4 +1,5 @@
 #include "../processor/QuaventaAudioProcessor.h"
+#include "../tools/render/AudioComparison.h"
 #include "Vst3Host.h"
 #include <cstring>
 #include <gtest/gtest.h>
@@ -149,9 +150,7 @@ TEST (Vst3Module, Controller85MidBlockRandomisesThatVeryBlock)
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
 
-    setenv ("QUAVENTA_RANDOM_SEED", juce::String (seed).toRawUTF8(), 1);
-    const auto plugin = Vst3Host::load (sampleRate, blockSize);
-    unsetenv ("QUAVENTA_RANDOM_SEED");
+    const auto plugin = Vst3Host::loadSeeded (seed, sampleRate, blockSize);
     ASSERT_NE (plugin, nullptr);
     QuaventaAudioProcessor reference, unrandomised;
     reference.setRandomSeed (seed);
@@ -175,17 +174,8 @@ TEST (Vst3Module, Controller85MidBlockRandomisesThatVeryBlock)
     reference.processBlock (own, ownMidi);
     unrandomised.processBlock (plain, none);
 
-    float largestFromReference = 0.0f, largestFromUnrandomised = 0.0f;
-
-    for (int c = 0; c < 2; ++c)
-        for (int n = 0; n < blockSize; ++n)
-        {
-            largestFromReference = std::max (largestFromReference, std::abs (hosted.getSample (c, n) - own.getSample (c, n)));
-            largestFromUnrandomised = std::max (largestFromUnrandomised, std::abs (hosted.getSample (c, n) - plain.getSample (c, n)));
-        }
-
-    EXPECT_EQ (largestFromReference, 0.0f) << "the block sounds as the in-process one randomised at its start";
-    EXPECT_GT (largestFromUnrandomised, 1.0e-3f) << "the randomise was heard in that very block";
+    EXPECT_EQ (quaventa::render::largestDifference (hosted, own).largest, 0.0) << "the block sounds as the in-process one randomised at its start";
+    EXPECT_GT (quaventa::render::largestDifference (hosted, plain).largest, 1.0e-3) << "the randomise was heard in that very block";
 }
 
 namespace
@@ -305,9 +295,7 @@ TEST (Vst3Module, Controller85IsReportedToTheHostAsParameterChanges)
     constexpr juce::int64 seed = 4242;
     constexpr int blockSize = 512;
 
-    setenv ("QUAVENTA_RANDOM_SEED", juce::String (seed).toRawUTF8(), 1);
-    const auto plugin = Vst3Host::load (48000.0, blockSize);
-    unsetenv ("QUAVENTA_RANDOM_SEED");
+    const auto plugin = Vst3Host::loadSeeded (seed, 48000.0, blockSize);
     ASSERT_NE (plugin, nullptr);
     plugin->setPlayConfigDetails (2, 2, 48000.0, blockSize);
     plugin->prepareToPlay (48000.0, blockSize);
