@@ -1,14 +1,18 @@
-// Measures the factory bank's loudness against the dry input, on a drum loop and a sustained chord,
-// and fails when a preset leaves its bounds:
+// Measures the factory bank's loudness against the dry input, on six kinds of material, and fails
+// when a preset leaves its bounds:
 //   quaventa-loudness --catalogue docs/presets.md [--write-catalogue] [--preset NAME]... [--seconds S]
 //   quaventa-loudness --catalogue docs/presets.md --preset-file FILE...   (files instead of the bank)
+//   quaventa-loudness --catalogue docs/presets.md --write-inputs FOLDER   (only writes the inputs as WAV files)
 #include "../../processor/QuaventaAudioProcessor.h"
 #include "../../processor/StateXml.h"
 #include "LoudnessMeter.h"
 #include "PresetCatalogue.h"
 #include "ReferenceSignals.h"
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <limits>
 #include <vector>
 
 using namespace quaventa::loudness;
@@ -21,11 +25,40 @@ constexpr int blockSize = 512;
 /** The random LFO waves draw from a fixed seed, so every run measures the same renders. */
 constexpr juce::int64 randomSeed = 14;
 
-/** Every preset within this many dB of the dry input on both inputs; a thin or sparse layer may sit
-    down to its own floor below it. */
-constexpr double matchedRange = 3.0;
-constexpr double quieterLayerFloor = -8.0;
+/** Where a preset's loudness against the dry input may lie, in dB: its median over the inputs, and
+    each input alone. */
+struct Bounds
+{
+    double lowestMedian, highestMedian, lowest, highest;
+};
+
+/** Every preset near the dry input on most material and never far from it; a thin or sparse layer,
+    marked in the catalogue, may sit lower, but not louder. */
+constexpr Bounds presetBounds { -3.0, 3.0, -8.0, 4.0 };
+constexpr Bounds layerBounds { -10.0, 3.0, -std::numeric_limits<double>::infinity(), 4.0 };
 constexpr int mostQuieterLayers = 10;
+
+/** A preset's loudness over all inputs. */
+struct Spread
+{
+    double median, lowest, highest;
+
+    static Spread of (std::vector<double> values)
+    {
+        std::sort (values.begin(), values.end());
+        const auto middle = values.size() / 2;
+        const auto median = values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+        return { median, values.front(), values.back() };
+    }
+
+    /** False for any non-finite figure: silence or a broken render never passes. */
+    bool isWithin (const Bounds& bounds) const
+    {
+        return std::isfinite (median) && std::isfinite (lowest) && std::isfinite (highest)
+               && median >= bounds.lowestMedian && median <= bounds.highestMedian
+               && lowest >= bounds.lowest && highest <= bounds.highest;
+    }
+};
 
 struct Preset
 {
@@ -37,9 +70,10 @@ struct Options
 {
     juce::File catalogue;
     bool writeCatalogue = false;
+    juce::File inputsFolder;
     juce::StringArray only;
     juce::Array<juce::File> presetFiles;
-    double seconds = 32.0; // long enough for a preset's random LFO waves to show their average level
+    double seconds = 16.0; // long enough for echoes, stutter cycles and random LFO waves to settle
 };
 
 juce::AudioBuffer<float> render (const juce::XmlElement& state, const juce::AudioBuffer<float>& input)
@@ -90,6 +124,31 @@ std::vector<Preset> presetsToMeasure (const Options& options)
     return presets;
 }
 
+/** The inputs as 32-bit WAV files, named after them, to listen to or to analyse. */
+bool writeInputs (const std::vector<ReferenceSignals::Input>& inputs, const juce::File& folder)
+{
+    if (! folder.createDirectory())
+        return false;
+
+    for (const auto& input : inputs)
+    {
+        const auto file = folder.getChildFile (juce::String (input.name).replaceCharacter (' ', '-') + ".wav");
+        file.deleteFile();
+        std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            stream != nullptr ? juce::WavAudioFormat().createWriterFor (stream.get(), sampleRate, 2, 32, {}, 0) : nullptr);
+
+        if (writer == nullptr)
+            return false;
+
+        stream.release(); // the writer owns it now
+        writer->writeFromAudioSampleBuffer (input.audio, 0, input.audio.getNumSamples());
+        std::printf ("%s\n", file.getFullPathName().toRawUTF8());
+    }
+
+    return true;
+}
+
 std::optional<Options> readOptions (const juce::StringArray& arguments)
 {
     Options options;
@@ -107,6 +166,8 @@ std::optional<Options> readOptions (const juce::StringArray& arguments)
             options.only.add (arguments[++i]);
         else if (argument == "--preset-file" && hasValue)
             options.presetFiles.add (juce::File::getCurrentWorkingDirectory().getChildFile (arguments[++i]));
+        else if (argument == "--write-inputs" && hasValue)
+            options.inputsFolder = juce::File::getCurrentWorkingDirectory().getChildFile (arguments[++i]);
         else if (argument == "--seconds" && hasValue)
             options.seconds = arguments[++i].getDoubleValue();
         else
@@ -133,59 +194,67 @@ int main (int argc, char** argv)
     if (! options.has_value())
     {
         std::fprintf (stderr, "usage: quaventa-loudness --catalogue FILE [--write-catalogue] [--preset NAME]... "
-                              "[--preset-file FILE]... [--seconds S (at least 4)]\n");
+                              "[--preset-file FILE]... [--write-inputs FOLDER] [--seconds S (at least 4)]\n");
         return 2;
     }
 
     PresetCatalogue catalogue (options->catalogue.loadFileAsString());
-    const std::pair<const char*, juce::AudioBuffer<float>> inputs[] = {
-        { "drum loop", ReferenceSignals::drumLoop (sampleRate, options->seconds) },
-        { "chord", ReferenceSignals::sustainedChord (sampleRate, options->seconds) },
-    };
+    const auto inputs = ReferenceSignals::all (sampleRate, options->seconds);
 
-    double dryLoudness[2];
+    if (options->inputsFolder != juce::File())
+        return writeInputs (inputs, options->inputsFolder) ? 0 : 1;
 
-    for (size_t i = 0; i < 2; ++i)
-        dryLoudness[i] = LoudnessMeter::integratedLoudness (inputs[i].second, sampleRate);
+    std::vector<double> dryLoudness;
 
-    std::printf ("Loudness against the dry input (drum loop %.1f LUFS, chord %.1f LUFS), in dB:\n\n", dryLoudness[0], dryLoudness[1]);
-    std::printf ("%-26s %10s %10s\n", "preset", "drum loop", "chord");
+    std::printf ("Loudness against the dry input, in dB, over %zu inputs at %.0f dBFS RMS (dry:", inputs.size(),
+                 static_cast<double> (ReferenceSignals::rmsDecibels));
+
+    for (const auto& input : inputs)
+    {
+        dryLoudness.push_back (LoudnessMeter::integratedLoudness (input.audio, sampleRate));
+        std::printf ("%s %s %.1f LUFS", &input == inputs.data() ? "" : ",", input.name, dryLoudness.back());
+    }
+
+    std::printf (")\n\n%-26s", "preset");
+
+    for (const auto& input : inputs)
+        std::printf (" %10s", input.name);
+
+    std::printf (" %8s %8s %8s\n", "median", "lowest", "highest");
 
     int failures = 0;
     int quieterLayers = 0;
-    std::vector<double> all;
 
     for (const auto& preset : presetsToMeasure (*options))
     {
-        double difference[2];
+        std::vector<double> differences;
 
-        for (size_t i = 0; i < 2; ++i)
-            difference[i] = LoudnessMeter::integratedLoudness (render (*preset.state, inputs[i].second), sampleRate) - dryLoudness[i];
+        for (size_t i = 0; i < inputs.size(); ++i)
+            differences.push_back (LoudnessMeter::integratedLoudness (render (*preset.state, inputs[i].audio), sampleRate) - dryLoudness[i]);
 
         const auto quieterLayer = catalogue.isQuieterLayer (preset.name);
-        const auto floor = quieterLayer ? quieterLayerFloor : -matchedRange;
-        const auto inBounds = [&] (double d)
-        { return std::isfinite (d) && d >= floor && d <= matchedRange; };
-        const auto passes = inBounds (difference[0]) && inBounds (difference[1]);
+        const auto spread = Spread::of (differences);
+        const auto passes = spread.isWithin (quieterLayer ? layerBounds : presetBounds);
 
         quieterLayers += quieterLayer ? 1 : 0;
         failures += passes ? 0 : 1;
-        all.insert (all.end(), { difference[0], difference[1] });
 
-        std::printf ("%-26s %+10.1f %+10.1f%s%s\n", preset.name.toRawUTF8(), difference[0], difference[1],
+        std::printf ("%-26s", preset.name.toRawUTF8());
+
+        for (const auto difference : differences)
+            std::printf (" %+10.1f", difference);
+
+        std::printf (" %+8.1f %+8.1f %+8.1f%s%s\n", spread.median, spread.lowest, spread.highest,
                      quieterLayer ? "  layer" : "", passes ? "" : "  OUT OF BOUNDS");
 
         if (options->writeCatalogue)
-            catalogue.setLoudness (preset.name, difference[0], difference[1]);
+            catalogue.setLoudness (preset.name, spread.median, spread.lowest, spread.highest, static_cast<int> (inputs.size()));
     }
 
-    if (! all.empty())
-    {
-        std::sort (all.begin(), all.end());
-        std::printf ("\n%zu measurements from %+.1f to %+.1f dB, median %+.1f dB; bounds +/-%.0f dB, "
-                     "layers marked in the catalogue down to %.0f dB\n",
-                     all.size(), all.front(), all.back(), all[all.size() / 2], matchedRange, quieterLayerFloor);
-    }
+    std::printf ("\nBounds: median within %+.0f/%+.0f dB, every input within %+.0f/%+.0f dB; layers marked in the "
+                 "catalogue (at most %d): median from %+.0f dB\n",
+                 presetBounds.lowestMedian, presetBounds.highestMedian, presetBounds.lowest, presetBounds.highest,
+                 mostQuieterLayers, layerBounds.lowestMedian);
 
     if (quieterLayers > mostQuieterLayers)
     {

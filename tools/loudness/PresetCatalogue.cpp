@@ -12,6 +12,12 @@ namespace
         const auto text = juce::String (std::abs (value), 1);
         return (value < -0.05 ? juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")) : juce::String ("+")) + text + " dB";
     }
+
+    juce::String countText (int count)
+    {
+        const char* words[] = { "no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten" };
+        return count >= 0 && count <= 10 ? juce::String (words[count]) : juce::String (count);
+    }
 } // namespace
 
 PresetCatalogue::PresetCatalogue (const juce::String& markdown)
@@ -51,14 +57,15 @@ bool PresetCatalogue::isQuieterLayer (const juce::String& presetName) const
     return line >= 0 && (lines[line].contains ("a thin layer") || lines[line].contains ("a sparse layer"));
 }
 
-void PresetCatalogue::setLoudness (const juce::String& presetName, double drumLoopDb, double chordDb)
+void PresetCatalogue::setLoudness (const juce::String& presetName, double medianDb, double lowestDb, double highestDb, int inputs)
 {
     const auto section = sectionOf (presetName);
 
     if (section.getStart() < 0)
         return;
 
-    auto text = loudnessPrefix + " drum loop " + decibels (drumLoopDb) + ", chord " + decibels (chordDb) + " against the dry input";
+    auto text = loudnessPrefix + " median " + decibels (medianDb) + ", from " + decibels (lowestDb) + " to "
+                + decibels (highestDb) + " over " + countText (inputs) + " inputs, against the dry input";
     const auto existing = loudnessLineOf (presetName);
     const auto mark = existing >= 0 ? lines[existing].fromFirstOccurrenceOf (";", true, false) : juce::String();
     text += mark.isNotEmpty() ? mark : juce::String (".");

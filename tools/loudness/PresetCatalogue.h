@@ -15,8 +15,9 @@ public:
     bool isQuieterLayer (const juce::String& presetName) const;
 
     /** The catalogue with the preset's "Loudness:" line set to the figures given (in dB against the
-        dry input), keeping a layer mark; the line is added at the end of the section if missing. */
-    void setLoudness (const juce::String& presetName, double drumLoopDb, double chordDb);
+        dry input: the median over the inputs and the range they span), keeping a layer mark; the
+        line is added at the end of the section if missing. */
+    void setLoudness (const juce::String& presetName, double medianDb, double lowestDb, double highestDb, int inputs);
 
     juce::String toString() const { return lines.joinIntoString ("\n"); }
 
