@@ -40,7 +40,8 @@ rm -rf "$output"
 mkdir -p "$output"
 
 # No Mono or Gecko installers, no menu entries or file associations on the host.
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+# The UI Automation core comes from the test program's folder: the tests' recorder stands in for it.
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=;uiautomationcore=n"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache"
 
 # The same input and settings go through both modules: a sweep over a square wave with a tremolo

@@ -2,6 +2,7 @@
 #include "../MessageLoop.h"
 #include "../SineBlock.h"
 #include "../Watchdog.h"
+#include "AccessibilityTree.h"
 #include "HostedEditorWindow.h"
 #include "HostedPlugin.h"
 #include "PngFile.h"
@@ -380,4 +381,66 @@ TEST_F (WindowsEditor, PresetMenuKeepsTheHostRunningAndClosingTheEditorUnderItIs
     for (int channel = 0; channel < 2; ++channel)
         for (int n = 0; n < 512; ++n)
             ASSERT_EQ (output.getSample (channel, n), expected.getSample (channel, n)) << "channel " << channel << ", sample " << n;
+}
+
+// What a screen reader on Windows reads: the names, values and actions of the controls come
+// through JUCE's UI Automation bridge of the Windows module.
+TEST_F (WindowsEditor, ScreenReadersFindTheControlsByNameWithTheirValuesAndActions)
+{
+    HostedEditorWindow window (hosted->instance());
+    ASSERT_NE (window.editor(), nullptr);
+    MessageLoop::run (200);
+
+    const AccessibilityTree tree (window.editor()->getWindowHandle());
+    ASSERT_TRUE (tree.problem().empty()) << tree.problem();
+
+    struct Expected
+    {
+        const char* name;
+        int controlType;
+        const char* value;
+        bool invokable;
+    };
+
+    constexpr auto slider = AccessibilityTree::sliderControlType;
+    constexpr auto button = AccessibilityTree::buttonControlType;
+
+    for (const auto& expected : { Expected { "Filter Cutoff", slider, "11000 Hz", false },
+                                  Expected { "Buffer Size", slider, "60 ms", false },
+                                  Expected { "Dry/Wet", slider, "50.0 %", false },
+                                  Expected { "LFO2 Wave", button, "SINE", true },
+                                  Expected { "Filter Type", button, "---", true },
+                                  Expected { "LFO1 Sync", button, "Off", true },
+                                  Expected { "Init", button, "", true },
+                                  Expected { "Next Preset", button, "", true },
+                                  Expected { "Randomize", button, "", true } })
+    {
+        const auto found = tree.elements().find (expected.name);
+
+        if (found == tree.elements().end())
+        {
+            ADD_FAILURE() << "no element named \"" << expected.name << "\"";
+            continue;
+        }
+
+        EXPECT_EQ (found->second.controlType, expected.controlType) << expected.name;
+        EXPECT_EQ (found->second.value, expected.value) << expected.name;
+        EXPECT_EQ (found->second.invokable, expected.invokable) << expected.name;
+    }
+
+    ASSERT_TRUE (tree.invoke ("LFO1 Wave"));
+    EXPECT_TRUE (MessageLoop::waitFor ([&]
+                                       { return text ("LFO1 Wave") == "SQUARE"; }))
+        << "LFO1 Wave is " << text ("LFO1 Wave");
+    EXPECT_TRUE (MessageLoop::waitFor ([&]
+                                       {
+                                           const AccessibilityTree now (window.editor()->getWindowHandle());
+                                           const auto wave = now.elements().find ("LFO1 Wave");
+                                           return wave != now.elements().end() && wave->second.value == "SQUARE"; }))
+        << "the screen reader still reads the old wave";
+
+    ASSERT_TRUE (tree.toggle ("LFO1 Sync"));
+    EXPECT_TRUE (MessageLoop::waitFor ([&]
+                                       { return text ("LFO1 Sync") == "On"; }))
+        << "LFO1 Sync is " << text ("LFO1 Sync");
 }
