@@ -74,6 +74,13 @@ namespace
             buffer.applyGain (static_cast<float> (juce::Decibels::decibelsToGain (static_cast<double> (rmsDecibels)) / rms));
     }
 
+    /** A mono source placed a little to the left. */
+    void setSides (juce::AudioBuffer<float>& out, int n, double value, double rightGain)
+    {
+        out.setSample (0, n, static_cast<float> (value));
+        out.setSample (1, n, static_cast<float> (rightGain * value));
+    }
+
     double midiToHz (int note) { return 440.0 * std::pow (2.0, (note - 69) / 12.0); }
 
     //==============================================================================
@@ -291,8 +298,7 @@ juce::AudioBuffer<float> bassLine (double sampleRate, double seconds)
                 value = low * envelope;
             }
 
-            out.setSample (0, n, static_cast<float> (value));
-            out.setSample (1, n, static_cast<float> (0.95 * value));
+            setSides (out, n, value, 0.95);
         }
     }
 
@@ -320,17 +326,23 @@ juce::AudioBuffer<float> voice (double sampleRate, double seconds)
     tract[4].set (upperFormants[1], bandwidths[4], sampleRate);
     Noise breath (0x6a09e667u);
     auto phase = 0.0, pitch = pitches[0];
+    auto syllableSet = -1;
 
     for (int n = 0; n < out.getNumSamples(); ++n)
     {
         const auto t = n / sampleRate;
         const auto index = static_cast<int> (t / (syllable + gap));
         const auto within = t - index * (syllable + gap);
-        const auto& vowel = vowels[index % static_cast<int> (std::size (vowels))];
 
-        if (within < 1.0 / sampleRate)
+        if (index != syllableSet)
+        {
+            const auto& vowel = vowels[index % static_cast<int> (std::size (vowels))];
+
             for (size_t k = 0; k < 3; ++k)
                 tract[k].set (vowel.formants[k], bandwidths[k], sampleRate);
+
+            syllableSet = index;
+        }
 
         // Glide towards the syllable's pitch, with a 5.5 Hz vibrato of a third of a semitone.
         pitch += (pitches[index % static_cast<int> (std::size (pitches))] - pitch) * (1.0 - std::exp (-40.0 / sampleRate));
@@ -343,8 +355,7 @@ juce::AudioBuffer<float> voice (double sampleRate, double seconds)
         for (auto& formant : tract)
             value = formant.process (value);
 
-        out.setSample (0, n, static_cast<float> (value));
-        out.setSample (1, n, static_cast<float> (0.9 * value));
+        setSides (out, n, value, 0.9);
     }
 
     scaleToRms (out);
