@@ -45,6 +45,11 @@ struct Spread
 
     static Spread of (std::vector<double> values)
     {
+        // A failed measurement (NaN) would leave the sort's order undefined: it spoils the whole spread.
+        if (std::any_of (values.begin(), values.end(), [] (double v)
+                         { return std::isnan (v); }))
+            return { std::nan (""), std::nan (""), std::nan ("") };
+
         std::sort (values.begin(), values.end());
         const auto middle = values.size() / 2;
         const auto median = values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
