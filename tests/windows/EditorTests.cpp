@@ -400,20 +400,21 @@ TEST_F (WindowsEditor, ScreenReadersFindTheControlsByNameWithTheirValuesAndActio
         int controlType;
         const char* value;
         bool invokable;
+        int toggleState; // -1: not a toggle
     };
 
     constexpr auto slider = AccessibilityTree::sliderControlType;
     constexpr auto button = AccessibilityTree::buttonControlType;
 
-    for (const auto& expected : { Expected { "Filter Cutoff", slider, "11000 Hz", false },
-                                  Expected { "Buffer Size", slider, "60 ms", false },
-                                  Expected { "Dry/Wet", slider, "50.0 %", false },
-                                  Expected { "LFO2 Wave", button, "SINE", true },
-                                  Expected { "Filter Type", button, "---", true },
-                                  Expected { "LFO1 Sync", button, "Off", true },
-                                  Expected { "Init", button, "", true },
-                                  Expected { "Next Preset", button, "", true },
-                                  Expected { "Randomize", button, "", true } })
+    for (const auto& expected : { Expected { "Filter Cutoff", slider, "11000 Hz", false, -1 },
+                                  Expected { "Buffer Size", slider, "60 ms", false, -1 },
+                                  Expected { "Dry/Wet", slider, "50.0 %", false, -1 },
+                                  Expected { "LFO2 Wave", button, "SINE", true, -1 },
+                                  Expected { "Filter Type", button, "---", true, -1 },
+                                  Expected { "LFO1 Sync", button, "Off", true, 0 },
+                                  Expected { "Init", button, "", true, -1 },
+                                  Expected { "Next Preset", button, "", true, -1 },
+                                  Expected { "Randomize", button, "", true, -1 } })
     {
         const auto found = tree.elements().find (expected.name);
 
@@ -426,21 +427,29 @@ TEST_F (WindowsEditor, ScreenReadersFindTheControlsByNameWithTheirValuesAndActio
         EXPECT_EQ (found->second.controlType, expected.controlType) << expected.name;
         EXPECT_EQ (found->second.value, expected.value) << expected.name;
         EXPECT_EQ (found->second.invokable, expected.invokable) << expected.name;
+        EXPECT_EQ (found->second.toggleState, expected.toggleState) << expected.name;
     }
+
+    const auto readNow = [&] (const char* name)
+    {
+        const AccessibilityTree now (window.editor()->getWindowHandle());
+        const auto element = now.elements().find (name);
+        return element != now.elements().end() ? element->second : AccessibilityTree::Element {};
+    };
 
     ASSERT_TRUE (tree.invoke ("LFO1 Wave"));
     EXPECT_TRUE (MessageLoop::waitFor ([&]
                                        { return text ("LFO1 Wave") == "SQUARE"; }))
         << "LFO1 Wave is " << text ("LFO1 Wave");
     EXPECT_TRUE (MessageLoop::waitFor ([&]
-                                       {
-                                           const AccessibilityTree now (window.editor()->getWindowHandle());
-                                           const auto wave = now.elements().find ("LFO1 Wave");
-                                           return wave != now.elements().end() && wave->second.value == "SQUARE"; }))
+                                       { return readNow ("LFO1 Wave").value == "SQUARE"; }))
         << "the screen reader still reads the old wave";
 
     ASSERT_TRUE (tree.toggle ("LFO1 Sync"));
     EXPECT_TRUE (MessageLoop::waitFor ([&]
                                        { return text ("LFO1 Sync") == "On"; }))
         << "LFO1 Sync is " << text ("LFO1 Sync");
+    EXPECT_TRUE (MessageLoop::waitFor ([&]
+                                       { return readNow ("LFO1 Sync").toggleState == 1; }))
+        << "the screen reader still reads the switch as off";
 }
