@@ -141,15 +141,23 @@ BOOL CALLBACK addWindow (HWND window, LPARAM list)
     return TRUE;
 }
 
+/** The recorder's entry point, loaded as JUCE loads the core, so that this finds whichever module
+    JUCE gets; null if that is not the recorder. Kept loaded, as it holds the providers. */
+RecordedProviderFunction recordedProviderFunction()
+{
+    static const auto function = []
+    {
+        const auto recorder = LoadLibraryW (uiaRecorderModuleName);
+        return recorder != nullptr ? reinterpret_cast<RecordedProviderFunction> (reinterpret_cast<void*> (GetProcAddress (recorder, recordedProviderFunctionName)))
+                                   : nullptr;
+    }();
+    return function;
+}
+
 /** Visits the trees of the window and all windows inside it; the reason if it cannot. */
 std::string walkWindows (void* handle, const Visitor& visit)
 {
-    // Loaded as JUCE loads the core, so this finds whichever module JUCE gets; kept loaded, as it
-    // holds the providers.
-    const auto recorder = LoadLibraryW (uiaRecorderModuleName);
-    const auto recordedProvider = recorder != nullptr
-                                      ? reinterpret_cast<RecordedProviderFunction> (reinterpret_cast<void*> (GetProcAddress (recorder, recordedProviderFunctionName)))
-                                      : nullptr;
+    const auto recordedProvider = recordedProviderFunction();
 
     if (recordedProvider == nullptr)
         return "the UI Automation recorder is not loaded in place of the system's core";
@@ -191,6 +199,12 @@ AccessibilityTree::AccessibilityTree (void* windowHandle)
                             {
                                 if (! name.empty())
                                     named[name] = read (element); });
+}
+
+std::optional<AccessibilityTree::Element> AccessibilityTree::find (const std::string& name) const
+{
+    const auto element = named.find (name);
+    return element != named.end() ? std::optional<Element> (element->second) : std::nullopt;
 }
 
 bool AccessibilityTree::invoke (const std::string& name) const

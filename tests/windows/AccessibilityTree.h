@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 /** What a screen reader on Windows finds in a window and the windows inside it: every element of
@@ -21,7 +22,8 @@ public:
         Empty, with a reason, if the recorder is not loaded. */
     explicit AccessibilityTree (void* windowHandle);
 
-    const std::map<std::string, Element>& elements() const noexcept { return named; }
+    /** The element of that name; nullopt if there is none. */
+    std::optional<Element> find (const std::string& name) const;
     const std::string& problem() const noexcept { return whyEmpty; }
 
     /** Performs an element's Invoke or Toggle pattern, as a screen reader's user does; false if the

@@ -416,26 +416,22 @@ TEST_F (WindowsEditor, ScreenReadersFindTheControlsByNameWithTheirValuesAndActio
                                   Expected { "Next Preset", button, "", true, -1 },
                                   Expected { "Randomize", button, "", true, -1 } })
     {
-        const auto found = tree.elements().find (expected.name);
+        const auto found = tree.find (expected.name);
 
-        if (found == tree.elements().end())
+        if (! found.has_value())
         {
             ADD_FAILURE() << "no element named \"" << expected.name << "\"";
             continue;
         }
 
-        EXPECT_EQ (found->second.controlType, expected.controlType) << expected.name;
-        EXPECT_EQ (found->second.value, expected.value) << expected.name;
-        EXPECT_EQ (found->second.invokable, expected.invokable) << expected.name;
-        EXPECT_EQ (found->second.toggleState, expected.toggleState) << expected.name;
+        EXPECT_EQ (found->controlType, expected.controlType) << expected.name;
+        EXPECT_EQ (found->value, expected.value) << expected.name;
+        EXPECT_EQ (found->invokable, expected.invokable) << expected.name;
+        EXPECT_EQ (found->toggleState, expected.toggleState) << expected.name;
     }
 
     const auto readNow = [&] (const char* name)
-    {
-        const AccessibilityTree now (window.editor()->getWindowHandle());
-        const auto element = now.elements().find (name);
-        return element != now.elements().end() ? element->second : AccessibilityTree::Element {};
-    };
+    { return AccessibilityTree (window.editor()->getWindowHandle()).find (name).value_or (AccessibilityTree::Element {}); };
 
     ASSERT_TRUE (tree.invoke ("LFO1 Wave"));
     EXPECT_TRUE (MessageLoop::waitFor ([&]

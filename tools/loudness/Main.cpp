@@ -5,13 +5,14 @@
 //   quaventa-loudness --catalogue docs/presets.md --write-inputs FOLDER   (only writes the inputs as WAV files)
 #include "../../processor/QuaventaAudioProcessor.h"
 #include "../../processor/StateXml.h"
+#include "../render/AudioFiles.h"
+#include "../render/RenderError.h"
 #include "LoudnessMeter.h"
 #include "PresetCatalogue.h"
 #include "ReferenceSignals.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <limits>
 #include <vector>
 
@@ -135,19 +136,24 @@ bool writeInputs (const std::vector<ReferenceSignals::Input>& inputs, const juce
     if (! folder.createDirectory())
         return false;
 
+    juce::WavAudioFormat wav;
+
     for (const auto& input : inputs)
     {
         const auto file = folder.getChildFile (juce::String (input.name).replaceCharacter (' ', '-') + ".wav");
-        file.deleteFile();
-        std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            stream != nullptr ? juce::WavAudioFormat().createWriterFor (stream.get(), sampleRate, 2, 32, {}, 0) : nullptr);
+        file.deleteFile(); // a stream opened on an existing file would append to it
 
-        if (writer == nullptr)
+        try
+        {
+            const auto writer = quaventa::render::AudioFiles::createWriter (wav, file, sampleRate, 32);
+            writer->writeFromAudioSampleBuffer (input.audio, 0, input.audio.getNumSamples());
+        }
+        catch (const quaventa::render::RenderError& error)
+        {
+            std::fprintf (stderr, "%s\n", error.what());
             return false;
+        }
 
-        stream.release(); // the writer owns it now
-        writer->writeFromAudioSampleBuffer (input.audio, 0, input.audio.getNumSamples());
         std::printf ("%s\n", file.getFullPathName().toRawUTF8());
     }
 
