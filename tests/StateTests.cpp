@@ -1,6 +1,7 @@
 #include "../processor/QuaventaAudioProcessor.h"
 #include "../tools/fuzz/TextBlocks.h"
 #include "ParameterAccess.h"
+#include "TestHome.h"
 #include "Vst3Host.h"
 #include <cstring>
 #include <functional>
@@ -370,4 +371,59 @@ TEST (Vst3Module, FactoryPresetTextAsAHostStateRestoresThatPreset)
     const auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), static_cast<int> (own.getSize()));
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getStringAttribute ("preset_name"), "TerrorDromeQuest");
+}
+
+// ---- Character references cut off by the end of the text -----------------------------------------
+
+namespace
+{
+/** A hexadecimal reference at the very end of the text once made JUCE's parser step past it: in
+    element text, after a declaration (a whole preset file of 69 bytes), and inside an attribute. */
+const char* const cutOffReferences[] = { "<A>&#X", "<A>&#x",
+                                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<QUAVENTA preset_name=\"x\">&#X",
+                                         "<QUAVENTA preset_name=\"x\">&#x", "<QUAVENTA preset_name=\"&#X" };
+} // namespace
+
+TEST (State, CharacterReferenceCutOffByTheEndIsRefusedAsStateAndAsPreset)
+{
+    QuaventaAudioProcessor processor;
+    setDistinctValues (processor);
+    const auto before = allPlainValues (processor);
+    const auto folder = TestHome::folder().getChildFile ("cut-off-references");
+    TestHome::makeEmpty (folder);
+
+    for (const auto* text : cutOffReferences)
+    {
+        const auto length = std::strlen (text);
+        EXPECT_EQ (parseXmlText (text, length), nullptr) << text;
+
+        const auto block = rawStateBlock (text, length);
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        EXPECT_EQ (allPlainValues (processor), before) << "as a host state: " << text;
+        EXPECT_EQ (processor.getPresetName(), "Round Trip") << text;
+
+        const auto file = folder.getChildFile ("Cut.qvcp");
+        ASSERT_TRUE (file.replaceWithData (text, length));
+        processor.loadPresetFromFile (file);
+        EXPECT_EQ (allPlainValues (processor), before) << "as a preset file: " << text;
+        EXPECT_EQ (processor.getPresetName(), "Round Trip") << text;
+        EXPECT_FALSE (processor.isSuspended());
+    }
+
+    EXPECT_EQ (std::strlen (cutOffReferences[2]), 69u) << "the preset file as it was found";
+}
+
+TEST (Preferences, CharacterReferenceCutOffByTheEndLeavesThemEmpty)
+{
+    const auto file = QuaventaAudioProcessor().preferences->getFile();
+
+    for (const auto* text : cutOffReferences)
+    {
+        ASSERT_TRUE (file.replaceWithData (text, std::strlen (text)));
+        QuaventaAudioProcessor processor;
+        EXPECT_TRUE (processor.preferences->getAllProperties().getAllKeys().isEmpty()) << text;
+        EXPECT_EQ (processor.preferences->getIntValue (processor.uiWidthKey, 720), 720) << text;
+    }
+
+    EXPECT_TRUE (file.deleteFile());
 }

@@ -52,6 +52,14 @@ void writeHandMadeSeeds (const juce::File& root)
     writeSeed (root, "preset", "utf16-little-endian", utf16Text (edited ("UTF-16"), false));
     writeSeed (root, "preset", "utf16-big-endian", utf16Text (edited ("UTF-16"), true));
     writeSeed (root, "preset", "comment-with-instruction", bytesOf (edited ("UTF-8")));
+
+    // A character reference cut off by the end of the text once made JUCE's parser read past it.
+    const juce::String cutOff ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<QUAVENTA preset_name=\"x\">&#X");
+    const juce::String cutOffInAttribute ("<QUAVENTA preset_name=\"&#x");
+
+    for (const auto* kind : { "state", "xml", "preset" })
+        for (const auto& [name, text] : { std::pair { "cut-off-reference", cutOff }, std::pair { "cut-off-reference-in-attribute", cutOffInAttribute } })
+            writeSeed (root, kind, name, std::strcmp (kind, "state") == 0 ? rawStateBlock (text) : bytesOf (text));
 }
 } // namespace
 
