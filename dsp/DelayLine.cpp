@@ -1,6 +1,7 @@
 #include "DelayLine.h"
 
 #include "FastTanh.h"
+#include "NoteLengths.h"
 #include <algorithm>
 #include <cmath>
 
@@ -10,7 +11,9 @@ void DelayLine::prepare (double newSampleRate, int)
 {
     // The rate as a float, as the delay's sound was made with it.
     sampleRate = static_cast<float> (newSampleRate);
-    capacity = static_cast<int> (2.0 * sampleRate);
+    classicCapacity = static_cast<int> (2.0 * sampleRate);
+    // Room for the longest reach and the neighbour its interpolation reads.
+    capacity = static_cast<int> (2.0 * longestNoteMs * 0.001 * sampleRate) + 2;
     buffer.assign (static_cast<size_t> (capacity) * maxChannels, 0.0f);
     reset();
 }
@@ -20,6 +23,7 @@ void DelayLine::reset() noexcept
     currentTimeMs = targetTimeMs;
     std::fill (buffer.begin(), buffer.end(), 0.0f);
     writeIndex = 0;
+    classicWriteIndex = 0;
 }
 
 float DelayLine::process (float sample, const DelaySettings& settings, float lfo) noexcept
@@ -35,47 +39,94 @@ void DelayLine::processBlock (float* const* channels, int numChannels, const Del
     if (capacity == 0 || numChannels <= 0)
         return;
 
-    if (numChannels == 1)
-        processChannels<1> (channels, settings, mix, lfo, numSamples);
+    if (settings.longReach)
+    {
+        if (numChannels == 1)
+            processChannels<1, true> (channels, settings, mix, lfo, numSamples);
+        else
+            processChannels<2, true> (channels, settings, mix, lfo, numSamples);
+    }
     else
-        processChannels<2> (channels, settings, mix, lfo, numSamples);
+    {
+        if (numChannels == 1)
+            processChannels<1, false> (channels, settings, mix, lfo, numSamples);
+        else
+            processChannels<2, false> (channels, settings, mix, lfo, numSamples);
+    }
 }
 
-template <int channelCount>
+DelayLine::ReadPoint DelayLine::classicReadPoint (int writeAt, int classicWriteAt, float delaySamples) const noexcept
+{
+    auto readPosition = static_cast<float> (classicWriteAt) - delaySamples;
+
+    while (readPosition < 0.0f)
+        readPosition += static_cast<float> (classicCapacity);
+
+    // The position is never negative here, so truncation is the floor; rounding can land it on
+    // the capacity itself, which is the buffer's start.
+    const auto whole = static_cast<int> (readPosition);
+    const auto fraction = readPosition - static_cast<float> (whole);
+    const auto classicIndex = whole >= classicCapacity ? whole - classicCapacity : whole;
+
+    // The same age in the whole buffer: 1 to two seconds, where 0 is the slot about to be written.
+    auto age = classicWriteAt - classicIndex;
+
+    if (age <= 0)
+        age += classicCapacity;
+
+    const auto index = writeAt - age;
+    return { index < 0 ? index + capacity : index, fraction };
+}
+
+DelayLine::ReadPoint DelayLine::longReadPoint (int writeAt, double delaySamples) const noexcept
+{
+    auto readPosition = static_cast<double> (writeAt) - delaySamples;
+
+    if (readPosition < 0.0)
+        readPosition += static_cast<double> (capacity);
+
+    const auto whole = static_cast<int> (readPosition);
+    return { whole >= capacity ? whole - capacity : whole, static_cast<float> (readPosition - static_cast<double> (whole)) };
+}
+
+template <int channelCount, bool longReach>
 void DelayLine::processChannels (float* const* channels, const DelaySettings& settings,
                                  const float* mix, const float* lfo, int numSamples) noexcept
 {
     targetTimeMs = settings.timeMs;
-    const auto longest = static_cast<float> (2.0 * sampleRate);
+    const auto longest = longReach ? static_cast<double> (capacity - 2) : 2.0 * sampleRate;
     const auto loopGain = settings.feedback * static_cast<float> (loopGainCeiling);
     auto* frames = buffer.data();
-    // The glide and the write position in locals: the channels' stores cannot overwrite them, so
+    // The glide and the write positions in locals: the channels' stores cannot overwrite them, so
     // they stay in registers.
     auto glidingTimeMs = currentTimeMs;
     auto writeAt = writeIndex;
+    auto classicWriteAt = classicWriteIndex;
     const auto target = targetTimeMs;
 
     for (int k = 0; k < numSamples; ++k)
     {
         const auto timeMs = glidingTimeMs;
         glidingTimeMs = target + coefficient * (glidingTimeMs - target);
+        ReadPoint read;
 
-        auto delaySamples = static_cast<float> (timeMs * 0.001 * sampleRate);
-        delaySamples = settings.timeModDepth * std::clamp (lfo[k], -1.0f, 1.0f) * delaySamples + delaySamples;
-        delaySamples = std::clamp (delaySamples, 1.0f, longest);
+        if constexpr (longReach)
+        {
+            // In double: a float position so far back would step in sixteenths of a sample.
+            auto delaySamples = timeMs * 0.001 * sampleRate;
+            delaySamples = settings.timeModDepth * std::clamp (lfo[k], -1.0f, 1.0f) * delaySamples + delaySamples;
+            read = longReadPoint (writeAt, std::clamp (delaySamples, 1.0, longest));
+        }
+        else
+        {
+            auto delaySamples = static_cast<float> (timeMs * 0.001 * sampleRate);
+            delaySamples = settings.timeModDepth * std::clamp (lfo[k], -1.0f, 1.0f) * delaySamples + delaySamples;
+            read = classicReadPoint (writeAt, classicWriteAt, std::clamp (delaySamples, 1.0f, static_cast<float> (longest)));
+        }
 
-        auto readPosition = static_cast<float> (writeAt) - delaySamples;
-
-        while (readPosition < 0.0f)
-            readPosition += static_cast<float> (capacity);
-
-        // The position is never negative here, so truncation is the floor; rounding can land it on
-        // the capacity itself, which is the buffer's start.
-        const auto whole = static_cast<int> (readPosition);
-        const auto fraction = readPosition - static_cast<float> (whole);
-        const auto index = whole >= capacity ? whole - capacity : whole;
-        const auto* current = frames + index * maxChannels;
-        const auto* next = frames + (index + 1 < capacity ? index + 1 : 0) * maxChannels;
+        const auto fraction = read.fraction;
+        const auto* current = frames + read.index * maxChannels;
+        const auto* next = frames + (read.index + 1 < capacity ? read.index + 1 : 0) * maxChannels;
         auto* written = frames + writeAt * maxChannels;
         float delayed[maxChannels] {}, fedBack[maxChannels] {};
 
@@ -100,9 +151,13 @@ void DelayLine::processChannels (float* const* channels, const DelaySettings& se
 
         if (++writeAt >= capacity)
             writeAt = 0;
+
+        if (++classicWriteAt >= classicCapacity)
+            classicWriteAt = 0;
     }
 
     currentTimeMs = glidingTimeMs;
     writeIndex = writeAt;
+    classicWriteIndex = classicWriteAt;
 }
 } // namespace quaventa

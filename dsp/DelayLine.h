@@ -11,9 +11,13 @@ struct DelaySettings
     float feedback = 0.4f;
     float mix = 0.5f;
     float timeModDepth = 0.0f;
+    /** Lets the delay reach beyond two seconds, to the longest note value doubled by modulation;
+        without it, delays are held at two seconds as they always were. */
+    bool longReach = false;
 };
 
-/** Feedback delay of up to two seconds with a soft clipper in its loop and a gliding time.
+/** Feedback delay of up to two seconds (or sixteen, for note values) with a soft clipper in its
+    loop and a gliding time.
     Both channels share the settings and the time modulation, so one read position serves the
     lines of both; they run in lockstep. */
 class DelayLine
@@ -24,8 +28,8 @@ public:
     /** The loop's gain at full feedback: below 1, so echoes always die away. */
     static constexpr double loopGainCeiling = 0.96;
 
-    /** Allocates two seconds of each line, then resets. Blocks of any length are processed, so
-        the block size is not needed. */
+    /** Allocates the longest reach of each line, then resets. Blocks of any length are processed,
+        so the block size is not needed. */
     void prepare (double sampleRate, int maximumBlockSize);
 
     /** Silences the lines and lets the time jump to its target; allocates nothing. */
@@ -42,7 +46,16 @@ public:
     float getCurrentTimeMs() const noexcept { return currentTimeMs; }
 
 private:
-    template <int channelCount>
+    struct ReadPoint
+    {
+        int index = 0;
+        float fraction = 0.0f;
+    };
+
+    ReadPoint classicReadPoint (int writeAt, int classicWriteAt, float delaySamples) const noexcept;
+    ReadPoint longReadPoint (int writeAt, double delaySamples) const noexcept;
+
+    template <int channelCount, bool longReach>
     void processChannels (float* const* channels, const DelaySettings& settings,
                           const float* mix, const float* lfo, int numSamples) noexcept;
 
@@ -51,6 +64,10 @@ private:
     // The channels interleaved, so one position reads both.
     std::vector<float> buffer;
     int writeIndex = 0;
+    // Two seconds, and a write position that wraps at it: delays within that reach are worked out
+    // against it, in the arithmetic the delay's sound was made with, whatever the buffer's size.
+    int classicCapacity = 0;
+    int classicWriteIndex = 0;
     float coefficient = 0.999f;
     float currentTimeMs = 70.0f;
     float targetTimeMs = 70.0f;

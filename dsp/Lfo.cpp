@@ -29,6 +29,12 @@ namespace
         return tables;
     }
 
+    /** The phase in [0, 2 pi] of a place along the song counted in cycles. */
+    float phaseOf (double cycles) noexcept
+    {
+        return static_cast<float> ((cycles - std::floor (cycles)) * juce::MathConstants<double>::twoPi);
+    }
+
     Lfo::Shape shapeOf (LfoWave wave) noexcept
     {
         switch (wave)
@@ -92,7 +98,7 @@ float Lfo::frequencyFor (const LfoSettings& settings, float bpm) const noexcept
     return std::min (frequency, sampleRate * 0.5f);
 }
 
-void Lfo::renderBlock (const LfoSettings& settings, float bpm, float* destination, int numSamples) noexcept
+float Lfo::applyRate (const LfoSettings& settings, float bpm) noexcept
 {
     const auto frequency = frequencyFor (settings, bpm);
     phaseIncrement = juce::MathConstants<float>::twoPi * frequency / sampleRate;
@@ -100,13 +106,110 @@ void Lfo::renderBlock (const LfoSettings& settings, float bpm, float* destinatio
     // The glide spans frequency x sampleRate samples (a product, not a quotient).
     const auto glideSamples = static_cast<double> (frequency) * static_cast<double> (sampleRate);
     walk.glideLength = static_cast<int> (std::min (glideSamples, static_cast<double> (std::numeric_limits<int>::max())));
+    return frequency;
+}
 
+void Lfo::renderBlock (const LfoSettings& settings, float bpm, float* destination, int numSamples) noexcept
+{
+    applyRate (settings, bpm);
     const auto wave = static_cast<LfoWave> (juce::jlimit (0, numLfoWaves - 1, settings.wave));
 
     if (wave == LfoWave::sampleAndHold || wave == LfoWave::smoothRandom)
         renderRandom (wave, destination, numSamples);
     else
         renderPeriodic (shapes[shapeOf (wave)], destination, numSamples);
+}
+
+SongCycles Lfo::songCyclesFor (const LfoSettings& settings, const SongPosition& song, float frequency) const noexcept
+{
+    if (! settings.sync)
+        return { song.seconds * frequency, frequency / static_cast<double> (sampleRate) };
+
+    // From the position in double, not from the float frequency, so that no length of song drifts.
+    const auto beats = static_cast<double> (syncedRateBeats[static_cast<size_t> (
+        juce::jlimit (0, static_cast<int> (syncedRateBeats.size()) - 1, settings.syncedRate))]);
+    const auto perSample = frequency > 0.0f ? song.quarterNotesPerSample (sampleRate) / beats : 0.0;
+    return { song.quarterNotes / beats, perSample };
+}
+
+void Lfo::renderFollowing (const LfoSettings& settings, const SongPosition& song, float* destination, int numSamples) noexcept
+{
+    const auto frequency = applyRate (settings, static_cast<float> (song.bpm));
+    const auto cycles = songCyclesFor (settings, song, frequency);
+    const auto wave = static_cast<LfoWave> (juce::jlimit (0, numLfoWaves - 1, settings.wave));
+
+    if (numSamples <= 0)
+        return;
+
+    if (wave == LfoWave::sampleAndHold || wave == LfoWave::smoothRandom)
+    {
+        renderSongRandom (wave, cycles, frequency, destination, numSamples);
+        return;
+    }
+
+    renderSongPhases (cycles, destination, numSamples);
+    walk.previousSaw = shapes[sawUpShape](destination[numSamples - 1]);
+    shapes[shapeOf (wave)].process (destination, destination, numSamples);
+    advanceGlide (numSamples);
+}
+
+void Lfo::renderSongPhases (const SongCycles& cycles, float* destination, int numSamples) noexcept
+{
+    for (int k = 0; k < numSamples; ++k)
+        destination[k] = phaseOf (cycles.at (k)) - pi;
+
+    // Where a free-running block would go on from, should the song stop.
+    phase = phaseOf (cycles.at (numSamples));
+}
+
+float Lfo::songDraw (long long cycle) const noexcept
+{
+    // SplitMix64's mixing of the seed and the cycle's number: every cycle an independent value.
+    auto z = static_cast<juce::uint64> (songSeed) + static_cast<juce::uint64> (cycle) * 0x9e3779b97f4a7c15ull;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    z ^= z >> 31;
+    return 2.0f * static_cast<float> (z >> 40) / static_cast<float> (1 << 24) - 1.0f;
+}
+
+void Lfo::renderSongRandom (LfoWave wave, const SongCycles& cycles, float frequency, float* destination, int numSamples) noexcept
+{
+    // A free glide covers f squared of a cycle (f in Hz) from where the last one stopped. Here each
+    // glide starts from the previous cycle's value, so the value is a function of the position:
+    // as free below 1 Hz, where every glide arrives, and spread over the whole cycle above.
+    const auto glideShare = std::min (1.0f, frequency * frequency);
+    auto cycle = SongCycles::cycleOf (cycles.at (0));
+    auto previous = songDraw (cycle - 1), current = songDraw (cycle);
+    float value = 0.0f, progress = 0.0f;
+
+    for (int k = 0; k < numSamples; ++k)
+    {
+        const auto position = cycles.at (k);
+        const auto thisCycle = SongCycles::cycleOf (position);
+
+        if (thisCycle != cycle)
+        {
+            previous = thisCycle == cycle + 1 ? current : songDraw (thisCycle - 1);
+            current = songDraw (thisCycle);
+            cycle = thisCycle;
+        }
+
+        progress = static_cast<float> (position - static_cast<double> (thisCycle));
+
+        if (wave == LfoWave::sampleAndHold)
+            value = current;
+        else
+            value = progress >= glideShare ? current : previous + (current - previous) * (progress / glideShare);
+
+        destination[k] = value;
+    }
+
+    // Should the song stop, the free walk goes on from here: the value held, the glide arrived.
+    walk.heldValue = current;
+    walk.smoothValue = wave == LfoWave::smoothRandom ? value : current;
+    walk.previousSaw = 2.0f * progress - 1.0f;
+    walk.glideCounter = walk.glideLength;
+    phase = phaseOf (cycles.at (numSamples));
 }
 
 void Lfo::renderPhases (float* destination, int numSamples) noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LfoShapeTable.h"
+#include "SongPosition.h"
 #include <array>
 #include <juce_core/juce_core.h>
 #include <limits>
@@ -53,8 +54,17 @@ public:
     /** Writes numSamples values in [-1, 1] into destination. */
     void renderBlock (const LfoSettings& settings, float bpm, float* destination, int numSamples) noexcept;
 
+    /** Writes numSamples values in [-1, 1] with the phase taken from the song's position: a synced
+        LFO from its place within the note length, a free one from the song's time in seconds. The
+        random waves draw each cycle's value from the cycle's number and the song seed, so the same
+        place in the song always gives the same value. */
+    void renderFollowing (const LfoSettings& settings, const SongPosition& song, float* destination, int numSamples) noexcept;
+
     /** Makes the random waves repeatable; each instance is seeded randomly until this is called. */
     void setRandomSeed (juce::int64 seed) noexcept;
+
+    /** The seed of the random values drawn while following the song. */
+    void setSongSeed (juce::int64 seed) noexcept { songSeed = seed; }
 
     /** The frequency the settings give at this tempo, in Hz; never negative or non-finite. */
     float frequencyFor (const LfoSettings& settings, float bpm) const noexcept;
@@ -107,6 +117,11 @@ private:
         }
     };
 
+    float applyRate (const LfoSettings& settings, float bpm) noexcept;
+    SongCycles songCyclesFor (const LfoSettings& settings, const SongPosition& song, float frequency) const noexcept;
+    void renderSongPhases (const SongCycles& cycles, float* destination, int numSamples) noexcept;
+    void renderSongRandom (LfoWave wave, const SongCycles& cycles, float frequency, float* destination, int numSamples) noexcept;
+    float songDraw (long long cycle) const noexcept;
     void renderPhases (float* destination, int numSamples) noexcept;
     void renderPeriodic (const LfoShapeTable& shape, float* destination, int numSamples) noexcept;
     void renderRandom (LfoWave wave, float* destination, int numSamples) noexcept;
@@ -118,5 +133,6 @@ private:
     juce::Random random;
     float sampleRate = 44100.0f;
     RandomWalk walk;
+    juce::int64 songSeed = 0;
 };
 } // namespace quaventa

@@ -1,6 +1,7 @@
 #include "SoundEngine.h"
 
 #include "FastTanh.h"
+#include "NoteLengths.h"
 #include <algorithm>
 
 namespace quaventa
@@ -51,6 +52,7 @@ void SoundEngine::clearBlockState() noexcept
 {
     lfoBuffer.clear();
     coefficientCutoff = -1.0f;
+    wasFollowing = false;
 }
 
 void SoundEngine::setRandomSeed (juce::int64 seed) noexcept
@@ -59,24 +61,75 @@ void SoundEngine::setRandomSeed (juce::int64 seed) noexcept
         lfos[n].setRandomSeed (seed + static_cast<juce::int64> (n) + 1);
 }
 
-void SoundEngine::process (float* const* channels, int numChannels, int numSamples,
-                           const EngineSettings& settings, float bpm) noexcept
+void SoundEngine::setSongSeed (juce::int64 seed) noexcept
 {
-    applySettings (settings);
+    for (size_t n = 0; n < lfos.size(); ++n)
+        lfos[n].setSongSeed (seed + static_cast<juce::int64> (n) + 1);
+}
+
+void SoundEngine::process (float* const* channels, int numChannels, int numSamples,
+                           const EngineSettings& settings, float bpm, const SongPosition& song) noexcept
+{
+    applySettings (settings, bpm);
 
     if (maximumBlockSize == 0)
         return;
 
+    const auto following = settings.followSong && song.playing;
+
+    if (following)
+        followSong (song);
+
+    wasFollowing = following;
+
     for (int offset = 0; offset < numSamples; offset += maximumBlockSize)
-        processChunk (channels, numChannels, offset, std::min (maximumBlockSize, numSamples - offset), settings, bpm);
+    {
+        const auto chunkSong = song.advancedBy (offset, sampleRate);
+        processChunk (channels, numChannels, offset, std::min (maximumBlockSize, numSamples - offset), settings, bpm,
+                      following ? &chunkSong : nullptr);
+    }
+
+    if (following)
+        expectedSong = song.advancedBy (numSamples, sampleRate);
 }
 
-void SoundEngine::applySettings (const EngineSettings& settings) noexcept
+void SoundEngine::followSong (const SongPosition& song) noexcept
 {
-    stutter.setParameters (settings.bufferSizeMs, settings.bufferSpeedRatio, settings.bufferRepeats,
+    // Within half a sample of where the last block ended, the song plays on; anywhere else it has
+    // started or jumped, and the stutter's cycle starts afresh where it lands.
+    const auto halfSample = 0.5 / sampleRate;
+    const auto playsOn = wasFollowing && std::abs (song.seconds - expectedSong.seconds) <= halfSample
+                         && std::abs (song.quarterNotes - expectedSong.quarterNotes) <= halfSample * song.bpm / 60.0;
+
+    if (! playsOn)
+        stutter.forgetGrid();
+}
+
+SongCycles SoundEngine::stutterGridFor (const EngineSettings& settings, const SongPosition& song) const noexcept
+{
+    // A cycle is the slice times the repeats at the knobs' settings, counted from the song's start:
+    // in beats for a note value, so that it stays on the beat through tempo changes, and in whole
+    // samples for a length in ms.
+    const auto repeats = static_cast<double> (std::max (1, stutter.effectiveRepeatsFor (0.0f)));
+
+    if (settings.bufferSync)
+    {
+        const auto beats = static_cast<double> (noteLengthBeats (settings.bufferSyncedSize)) * repeats;
+        return { song.quarterNotes / beats, song.quarterNotesPerSample (sampleRate) / beats };
+    }
+
+    const auto cycleSamples = std::max (1.0, static_cast<double> (stutter.sliceLengthFor (0.0f)) * repeats);
+    return { std::round (song.seconds * sampleRate) / cycleSamples, 1.0 / cycleSamples };
+}
+
+void SoundEngine::applySettings (const EngineSettings& settings, float bpm) noexcept
+{
+    const auto sliceMs = settings.bufferSync ? noteLengthMs (settings.bufferSyncedSize, bpm) : settings.bufferSizeMs;
+    stutter.setParameters (sliceMs, settings.bufferSpeedRatio, settings.bufferRepeats,
                            settings.bufferSizeModDepth, settings.bufferRepeatsModDepth, settings.bufferSpeedModDepth);
 
-    delaySettings.timeMs = settings.delayTimeMs;
+    delaySettings.timeMs = settings.delaySync ? noteLengthMs (settings.delaySyncedTime, bpm) : settings.delayTimeMs;
+    delaySettings.longReach = settings.delaySync;
     delaySettings.feedback = settings.delayFeedback;
     delaySettings.timeModDepth = settings.delayTimeModDepth;
 
@@ -142,12 +195,16 @@ void SoundEngine::fillDelayMix (int numSamples) noexcept
         delayMix[static_cast<size_t> (k)] = juce::jlimit (0.0f, 1.0f, values[k]);
 }
 
-void SoundEngine::runStage (Stage stage, float* const* signal, int numChannels, int numSamples, const EngineSettings& settings) noexcept
+void SoundEngine::runStage (Stage stage, float* const* signal, int numChannels, int numSamples, const EngineSettings& settings,
+                            const SongPosition* song) noexcept
 {
     switch (stage)
     {
         case Stage::buffer:
-            stutter.processBlock (signal, numChannels, lfoBuffer.getReadPointer (0), numSamples);
+            if (song != nullptr)
+                stutter.processBlockOnGrid (signal, numChannels, lfoBuffer.getReadPointer (0), numSamples, stutterGridFor (settings, *song));
+            else
+                stutter.processBlock (signal, numChannels, lfoBuffer.getReadPointer (0), numSamples);
             break;
         case Stage::filter:
             runFilter (signal, numChannels, numSamples, settings);
@@ -159,15 +216,21 @@ void SoundEngine::runStage (Stage stage, float* const* signal, int numChannels, 
 }
 
 void SoundEngine::processChunk (float* const* channels, int numChannels, int offset, int numSamples,
-                                const EngineSettings& settings, float bpm) noexcept
+                                const EngineSettings& settings, float bpm, const SongPosition* song) noexcept
 {
     delayMixSmoother.fill (numSamples);
     ampSmoother.fill (numSamples);
     dryWetSmoother.fill (numSamples);
 
-    for (int n = 0; n < 3; ++n)
-        lfos[static_cast<size_t> (n)].renderBlock (settings.lfos[static_cast<size_t> (n)], bpm,
-                                                   lfoBuffer.getWritePointer (n), numSamples);
+    for (size_t n = 0; n < lfos.size(); ++n)
+    {
+        auto* destination = lfoBuffer.getWritePointer (static_cast<int> (n));
+
+        if (song != nullptr)
+            lfos[n].renderFollowing (settings.lfos[n], *song, destination, numSamples);
+        else
+            lfos[n].renderBlock (settings.lfos[n], bpm, destination, numSamples);
+    }
 
     const auto channelCount = std::min (numChannels, maxChannels);
 
@@ -181,7 +244,7 @@ void SoundEngine::processChunk (float* const* channels, int numChannels, int off
 
     if (settings.chainOrder >= 0 && settings.chainOrder < numChainOrders)
         for (const auto stage : chainOrderStages[static_cast<size_t> (settings.chainOrder)])
-            runStage (stage, processed.getArrayOfWritePointers(), channelCount, numSamples, settings);
+            runStage (stage, processed.getArrayOfWritePointers(), channelCount, numSamples, settings, song);
 
     applyOutputStage (channels, channelCount, offset, numSamples);
 }

@@ -5,6 +5,7 @@
 #include "Lfo.h"
 #include "MultimodeFilter.h"
 #include "OnePoleSmoother.h"
+#include "SongPosition.h"
 #include "StutterBuffer.h"
 #include <array>
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -39,6 +40,12 @@ struct EngineSettings
     float ampDb;
     float dryWet;
     int chainOrder;
+
+    bool followSong;
+    bool bufferSync;
+    int bufferSyncedSize; // a note value, 0 for "1 BAR"
+    bool delaySync;
+    int delaySyncedTime;
 };
 
 /** The stereo effect chain: three LFOs, the stutter, filter and delay stages in a chosen order,
@@ -57,26 +64,34 @@ public:
     /** Silences every stage and restarts the LFOs, as prepare does; allocates nothing. */
     void reset() noexcept;
 
-    /** Processes the channels in place. Longer blocks than prepared run in prepared-size chunks. */
+    /** Processes the channels in place. Longer blocks than prepared run in prepared-size chunks.
+        With followSong set and the song playing, the LFOs and the stutter's cycles take their
+        places from the song's position. */
     void process (float* const* channels, int numChannels, int numSamples,
-                  const EngineSettings& settings, float bpm) noexcept;
+                  const EngineSettings& settings, float bpm, const SongPosition& song = {}) noexcept;
 
     /** Makes the LFOs' random waves repeatable: each LFO draws from its own sequence of this seed. */
     void setRandomSeed (juce::int64 seed) noexcept;
+
+    /** The seed of the random values drawn while following the song; each LFO has its own. */
+    void setSongSeed (juce::int64 seed) noexcept;
 
     double getSampleRate() const noexcept { return sampleRate; }
     int getMaximumBlockSize() const noexcept { return maximumBlockSize; }
 
 private:
     void processChunk (float* const* channels, int numChannels, int offset, int numSamples,
-                       const EngineSettings& settings, float bpm) noexcept;
-    void applySettings (const EngineSettings& settings) noexcept;
+                       const EngineSettings& settings, float bpm, const SongPosition* song) noexcept;
+    void applySettings (const EngineSettings& settings, float bpm) noexcept;
+    void followSong (const SongPosition& song) noexcept;
+    SongCycles stutterGridFor (const EngineSettings& settings, const SongPosition& song) const noexcept;
     void clearBlockState() noexcept;
     void runFilter (float* const* signal, int numChannels, int numSamples, const EngineSettings& settings) noexcept;
     float modulatedCutoff (float knobPosition, float lfo, float depth) const noexcept;
     double coefficientFor (float cutoff) noexcept;
     void fillDelayMix (int numSamples) noexcept;
-    void runStage (Stage stage, float* const* signal, int numChannels, int numSamples, const EngineSettings& settings) noexcept;
+    void runStage (Stage stage, float* const* signal, int numChannels, int numSamples, const EngineSettings& settings,
+                   const SongPosition* song) noexcept;
     void applyOutputStage (float* const* channels, int numChannels, int offset, int numSamples) noexcept;
 
     juce::NormalisableRange<float> cutoffRange;
@@ -89,6 +104,10 @@ private:
     MultimodeFilter filter;
     DelayLine delay;
     DelaySettings delaySettings;
+
+    // Where the song was expected next, to tell a jump (a loop, a relocation) from playback.
+    bool wasFollowing = false;
+    SongPosition expectedSong;
 
     OnePoleSmoother delayMixSmoother { 0.999f, 0.5f };
     OnePoleSmoother ampSmoother { 0.999f, 0.0f };

@@ -1,5 +1,6 @@
 #include "StutterBuffer.h"
 
+#include "NoteLengths.h"
 #include <algorithm>
 #include <cmath>
 #include <juce_core/juce_core.h>
@@ -10,7 +11,7 @@ void StutterBuffer::prepare (double newSampleRate, int)
 {
     // The rate as a float, as the stutter's slice lengths were made with it.
     sampleRate = static_cast<float> (newSampleRate);
-    capacity = static_cast<int> (sampleRate * 2.001);
+    capacity = static_cast<int> (sampleRate * (2.0 * longestNoteMs * 0.001 + 0.001));
     buffer.assign (static_cast<size_t> (capacity) * maxChannels, 0.0f);
     reset();
 }
@@ -22,6 +23,7 @@ void StutterBuffer::reset() noexcept
     readPosition = 0.0f;
     repeatCount = 0;
     recording = true;
+    forgetGrid();
 }
 
 void StutterBuffer::setParameters (float newSizeMs, float newSpeedRatio, int newRepeats,
@@ -66,13 +68,25 @@ void StutterBuffer::processBlock (float* const* channels, int numChannels, const
         return;
 
     if (numChannels == 1)
-        processChannels<1> (channels, lfo, numSamples);
+        processChannels<1> (channels, lfo, numSamples, nullptr);
     else
-        processChannels<2> (channels, lfo, numSamples);
+        processChannels<2> (channels, lfo, numSamples, nullptr);
+}
+
+void StutterBuffer::processBlockOnGrid (float* const* channels, int numChannels, const float* lfo, int numSamples,
+                                        const SongCycles& grid) noexcept
+{
+    if (capacity == 0 || numChannels <= 0)
+        return;
+
+    if (numChannels == 1)
+        processChannels<1> (channels, lfo, numSamples, &grid);
+    else
+        processChannels<2> (channels, lfo, numSamples, &grid);
 }
 
 template <int channelCount>
-void StutterBuffer::processChannels (float* const* channels, const float* lfo, int numSamples) noexcept
+void StutterBuffer::processChannels (float* const* channels, const float* lfo, int numSamples, const SongCycles* grid) noexcept
 {
     // Without modulation the slice, repeats and speed hold for the whole block.
     const auto modulated = isModulatedBy (sizeModDepth, repeatsModDepth, speedModDepth);
@@ -85,6 +99,18 @@ void StutterBuffer::processChannels (float* const* channels, const float* lfo, i
     {
         if (modulated)
             settings = modulatedFor (lfo[k]);
+
+        if (grid != nullptr)
+        {
+            if (const auto cycle = SongCycles::cycleOf (grid->at (k)); cycle != gridCycle)
+            {
+                gridCycle = cycle;
+                recording = true;
+                writeCount = 0;
+                position = 0.0f;
+                repeatCount = 0;
+            }
+        }
 
         if (recording)
         {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SongPosition.h"
+#include <limits>
 #include <vector>
 
 namespace quaventa
@@ -12,8 +14,8 @@ class StutterBuffer
 public:
     static constexpr int maxChannels = 2;
 
-    /** Allocates a little over two seconds of each channel, then resets. Blocks of any length are
-        processed, so the block size is not needed. */
+    /** Allocates room for the longest slice, a bar at 30 bpm doubled by modulation, then resets.
+        Blocks of any length are processed, so the block size is not needed. */
     void prepare (double sampleRate, int maximumBlockSize);
 
     /** Forgets the capture and starts recording afresh; allocates nothing. */
@@ -27,6 +29,15 @@ public:
 
     /** One or two channels in place; lfo holds a modulation value in [-1, 1] for each sample. */
     void processBlock (float* const* channels, int numChannels, const float* lfo, int numSamples) noexcept;
+
+    /** As processBlock, and a new capture cycle also begins wherever the song's grid of cycles
+        starts one, so the same place in the song always captures the same audio. */
+    void processBlockOnGrid (float* const* channels, int numChannels, const float* lfo, int numSamples,
+                             const SongCycles& grid) noexcept;
+
+    /** The next sample processed on the grid starts a new cycle, wherever it falls: for a song
+        that has jumped or has just started. */
+    void forgetGrid() noexcept { gridCycle = std::numeric_limits<long long>::min(); }
 
     /** Whether LFO 1 moves anything: with no depth the slice stays as set for a whole block. */
     static bool isModulatedBy (float sizeModDepth, float repeatsModDepth, float speedModDepth) noexcept
@@ -48,7 +59,7 @@ private:
     Modulated modulatedFor (float lfo) const noexcept;
 
     template <int channelCount>
-    void processChannels (float* const* channels, const float* lfo, int numSamples) noexcept;
+    void processChannels (float* const* channels, const float* lfo, int numSamples, const SongCycles* grid) noexcept;
 
     float size = 1.0f;
     float speedRatio = 1.0f;
@@ -65,5 +76,6 @@ private:
     float readPosition = 0.0f;
     int repeatCount = 0;
     bool recording = true;
+    long long gridCycle = std::numeric_limits<long long>::min();
 };
 } // namespace quaventa

@@ -1,5 +1,7 @@
 #include "TailLength.h"
 
+#include "NoteLengths.h"
+
 #include <cmath>
 #include <limits>
 
@@ -15,8 +17,9 @@ namespace
         within 32 bits at any sample rate up to 1 MHz. */
     constexpr double longestFiniteTail = 1800.0;
 
-    double stutterTail (const EngineSettings& s)
+    double stutterTail (const EngineSettings& s, float bpm)
     {
+        const auto sliceMs = s.bufferSync ? noteLengthMs (s.bufferSyncedSize, bpm) : s.bufferSizeMs;
         const auto modulated = StutterBuffer::isModulatedBy (s.bufferSizeModDepth, s.bufferRepeatsModDepth, s.bufferSpeedModDepth);
 
         // The speed parameter's steps land a hair off 1, which still passes the input through.
@@ -30,7 +33,7 @@ namespace
         if (slowestSpeed <= 0.0)
             return std::numeric_limits<double>::infinity();
 
-        const auto longestSliceSeconds = s.bufferSizeMs * 0.001 * (1.0 + s.bufferSizeModDepth);
+        const auto longestSliceSeconds = sliceMs * 0.001 * (1.0 + s.bufferSizeModDepth);
         const auto mostPasses = std::round (s.bufferRepeats * (1.0 + s.bufferRepeatsModDepth));
 
         // The cycle in progress, and the next one: it captures silence, but while LFO 1 lengthens
@@ -51,9 +54,11 @@ namespace
         return -std::log (inaudibleLevel) / (damping * juce::MathConstants<double>::pi * lowestCutoff);
     }
 
-    double delayTail (const EngineSettings& s)
+    double delayTail (const EngineSettings& s, float bpm)
     {
-        const auto longestEchoSeconds = std::min (2.0, s.delayTimeMs * 0.001 * (1.0 + s.delayTimeModDepth));
+        const auto timeMs = s.delaySync ? noteLengthMs (s.delaySyncedTime, bpm) : s.delayTimeMs;
+        const auto longestReach = s.delaySync ? 2.0 * longestNoteMs * 0.001 : 2.0;
+        const auto longestEchoSeconds = std::min (longestReach, timeMs * 0.001 * (1.0 + s.delayTimeModDepth));
 
         // Stored echoes are at most full scale (the loop's clipper) and lose at least the loop gain
         // on every round (the clipper never amplifies).
@@ -63,9 +68,9 @@ namespace
     }
 } // namespace
 
-double tailLengthSeconds (const EngineSettings& settings) noexcept
+double tailLengthSeconds (const EngineSettings& settings, float bpm) noexcept
 {
-    const auto total = stutterTail (settings) + filterTail (settings) + delayTail (settings);
+    const auto total = stutterTail (settings, bpm) + filterTail (settings) + delayTail (settings, bpm);
     return total <= longestFiniteTail ? total : std::numeric_limits<double>::infinity();
 }
 } // namespace quaventa

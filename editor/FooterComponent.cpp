@@ -149,6 +149,11 @@ juce::Value FooterComponent::getChainOrderValue() const
     return processor.apvts.getParameterAsValue (processor.parameterIds[quaventa::chainOrder]);
 }
 
+juce::Value FooterComponent::getFollowSongValue() const
+{
+    return processor.apvts.getParameterAsValue (processor.parameterIds[quaventa::songSync]);
+}
+
 juce::PopupMenu FooterComponent::createConfigMenu() const
 {
     const auto chainOrder = static_cast<int> (getChainOrderValue().getValue());
@@ -163,6 +168,7 @@ juce::PopupMenu FooterComponent::createConfigMenu() const
     menu.addItem (initialiseItemId, "INITIALIZE");
     menu.addItem (showPreferencesItemId, "SHOW PREFERENCES FILE");
     menu.addItem (openPresetsDirectoryItemId, "OPEN PRESETS DIRECTORY");
+    menu.addItem (followSongItemId, "Follow Song", true, getFollowSongValue().getValue());
     menu.addItem (versionItemId, juce::String ("Orbistane Quaventa version ") + QUAVENTA_VERSION_STRING, false);
     return menu;
 }
@@ -180,6 +186,9 @@ void FooterComponent::applyConfigMenuChoice (int itemId)
             break;
         case openPresetsDirectoryItemId:
             revealFile (processor.presetsDirectory);
+            break;
+        case followSongItemId:
+            getFollowSongValue().setValue (! static_cast<bool> (getFollowSongValue().getValue()));
             break;
         default:
             if (itemId >= 1 && itemId <= processor.chainOrderNames.size())

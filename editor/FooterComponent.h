@@ -29,7 +29,8 @@ public:
         savePresetItemId = -2,
         initialiseItemId = -3,
         showPreferencesItemId = -4,
-        openPresetsDirectoryItemId = -5
+        openPresetsDirectoryItemId = -5,
+        followSongItemId = -6
     };
 
     /** "SAVE PRESET...", then the "FACTORY" presets with IDs 1 to N and the "USER" presets after
@@ -69,6 +70,7 @@ private:
     void saveToChosenFile (const juce::File&);
     void showSaveFailure (const juce::File&);
     juce::Value getChainOrderValue() const;
+    juce::Value getFollowSongValue() const;
 
     QuaventaAudioProcessor& processor;
     quaventa::PresetOperations presets;

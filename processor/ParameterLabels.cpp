@@ -2,6 +2,7 @@
 
 #include "../dsp/ChainOrder.h"
 #include "../dsp/Lfo.h"
+#include "../dsp/NoteLengths.h"
 
 namespace quaventa
 {
@@ -53,6 +54,12 @@ juce::StringArray labelsOf (ChoiceList list)
             return toStringArray (filterTypeLabels);
         case ChoiceList::chainOrders:
             return chainOrderLabels();
+        case ChoiceList::noteLengths:
+        {
+            auto labels = toStringArray (syncedRateLabels);
+            labels.removeRange (0, firstNoteLength);
+            return labels;
+        }
         case ChoiceList::none:
             break;
     }

@@ -8,6 +8,6 @@ namespace quaventa
 /** The labels of a choice list, in index order; empty for ChoiceList::none. */
 juce::StringArray labelsOf (ChoiceList list);
 
-/** The 29 parameter IDs in index order. */
+/** The parameter IDs in index order. */
 juce::StringArray allParameterIds();
 } // namespace quaventa

@@ -36,8 +36,17 @@ enum ParameterIndex
     amp,
     dryWet,
     chainOrder,
+    // Added after the first 29, whose indices hosts and saved projects rely on.
+    songSync,
+    bufferSync,
+    bufferSyncedSize,
+    delaySync,
+    delaySyncedTime,
     numParameters
 };
+
+/** The parameters of the first release: states and presets saved then know only these. */
+inline constexpr int numOriginalParameters = songSync;
 
 enum class ParameterKind
 {
@@ -52,7 +61,8 @@ enum class ChoiceList
     waves,
     syncedRates,
     filterTypes,
-    chainOrders
+    chainOrders,
+    noteLengths
 };
 
 /** One parameter's declaration. Choices and toggles use only id, name, kind, list and default. */
@@ -78,9 +88,9 @@ namespace detail
         return { id, name, ParameterKind::continuous, start, end, step, skew, defaultValue, label, ChoiceList::none };
     }
 
-    constexpr ParameterDeclaration choice (const char* id, const char* name, ChoiceList list)
+    constexpr ParameterDeclaration choice (const char* id, const char* name, ChoiceList list, int defaultIndex = 0)
     {
-        return { id, name, ParameterKind::choice, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, "", list };
+        return { id, name, ParameterKind::choice, 0.0f, 0.0f, 1.0f, 1.0f, static_cast<float> (defaultIndex), "", list };
     }
 
     constexpr ParameterDeclaration toggle (const char* id, const char* name)
@@ -89,7 +99,7 @@ namespace detail
     }
 } // namespace detail
 
-/** The 29 parameters in index order. */
+/** The parameters in index order. */
 inline constexpr std::array<ParameterDeclaration, numParameters> parameterTable { {
     detail::continuous ("buffer_size", "Buffer Size", 1.0f, 1000.0f, 1.0f, 0.5f, 60.0f, "ms"),
     detail::continuous ("buffer_repeats", "Buffer Repeats", 1.0f, 128.0f, 1.0f, 0.5f, 4.0f, ""),
@@ -120,6 +130,11 @@ inline constexpr std::array<ParameterDeclaration, numParameters> parameterTable 
     detail::continuous ("amp", "Amp", -70.0f, 6.0f, 0.001f, 1.5f, 0.0f, "dB"),
     detail::continuous ("dry_wet", "Dry/Wet", 0.0f, 100.0f, 0.1f, 1.0f, 50.0f, "%"),
     detail::choice ("chain_order", "Chain Order", ChoiceList::chainOrders),
+    detail::toggle ("song_sync", "Follow Song"),
+    detail::toggle ("buffer_sync", "Buffer Sync"),
+    detail::choice ("buffer_synced_size", "Buffer Synced Size", ChoiceList::noteLengths, 11),
+    detail::toggle ("delay_sync", "Delay Sync"),
+    detail::choice ("delay_synced_time", "Delay Synced Time", ChoiceList::noteLengths, 6),
 } };
 
 inline constexpr std::array waveLabels { "SINE", "SQUARE", "SAW UP", "SAW DOWN", "TRIANGLE", "SAMPLE AND HOLD", "SMOOTH RANDOM" };
@@ -131,9 +146,11 @@ inline constexpr std::array syncedRateLabels {
 
 inline constexpr std::array<const char*, 5> filterTypeLabels { "---", "LPF", "HPF", "BPF", "NOTCH" };
 
-/** Randomising (by MIDI or the editor) leaves the output level and the mix alone. */
+/** Randomising (by MIDI or the editor) leaves the output level and the mix alone, and the
+    parameters added since the first release too: their draws would change what every earlier
+    randomisation gives after the first. */
 constexpr bool isRandomised (int index) noexcept
 {
-    return index != amp && index != dryWet;
+    return index != amp && index != dryWet && index < numOriginalParameters;
 }
 } // namespace quaventa

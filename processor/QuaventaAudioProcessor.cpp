@@ -60,6 +60,18 @@ void normaliseStoredValues (juce::ValueTree& state, const juce::AudioProcessorVa
             state.removeChild (i, nullptr);
     }
 }
+/** A stored song seed: a whole number, written as JUCE writes a 64-bit integer. */
+std::optional<juce::int64> parseSongSeed (const juce::String& text)
+{
+    const auto digits = text.trim().toStdString();
+    long long seed = 0;
+    const auto [end, error] = std::from_chars (digits.data(), digits.data() + digits.size(), seed);
+
+    if (error != std::errc() || digits.empty() || end != digits.data() + digits.size())
+        return std::nullopt;
+
+    return static_cast<juce::int64> (seed);
+}
 } // namespace
 
 juce::AudioProcessor::BusesProperties QuaventaAudioProcessor::stereoBuses()
@@ -71,9 +83,6 @@ juce::AudioProcessor::BusesProperties QuaventaAudioProcessor::stereoBuses()
 
 QuaventaAudioProcessor::QuaventaAudioProcessor()
     : juce::AudioProcessor (stereoBuses())
-    , waveNames (quaventa::labelsOf (quaventa::ChoiceList::waves))
-    , syncedRateNames (quaventa::labelsOf (quaventa::ChoiceList::syncedRates))
-    , filterTypeNames (quaventa::labelsOf (quaventa::ChoiceList::filterTypes))
     , chainOrderNames (quaventa::labelsOf (quaventa::ChoiceList::chainOrders))
     , parameterIds (quaventa::allParameterIds())
     , apvts (*this, nullptr, quaventa::stateType, createParameterLayout())
@@ -125,26 +134,6 @@ std::unique_ptr<juce::PropertiesFile> QuaventaAudioProcessor::createPreferences(
 #endif
 }
 
-const juce::StringArray& QuaventaAudioProcessor::choiceLabels (quaventa::ChoiceList list) const
-{
-    switch (list)
-    {
-        case quaventa::ChoiceList::waves:
-            return waveNames;
-        case quaventa::ChoiceList::syncedRates:
-            return syncedRateNames;
-        case quaventa::ChoiceList::filterTypes:
-            return filterTypeNames;
-        case quaventa::ChoiceList::chainOrders:
-            return chainOrderNames;
-        case quaventa::ChoiceList::none:
-            break;
-    }
-
-    static const juce::StringArray empty;
-    return empty;
-}
-
 juce::AudioProcessorValueTreeState::ParameterLayout QuaventaAudioProcessor::createParameterLayout() const
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
@@ -164,7 +153,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout QuaventaAudioProcessor::crea
 
             case quaventa::ParameterKind::choice:
                 layout.add (std::make_unique<juce::AudioParameterChoice> (
-                    id, declared.name, choiceLabels (declared.choices), static_cast<int> (declared.defaultValue)));
+                    id, declared.name, quaventa::labelsOf (declared.choices), static_cast<int> (declared.defaultValue)));
                 break;
 
             case quaventa::ParameterKind::toggle:
@@ -245,6 +234,11 @@ quaventa::EngineSettings QuaventaAudioProcessor::readEngineSettings() const noex
     settings.ampDb = value (amp);
     settings.dryWet = percent (dryWet);
     settings.chainOrder = nearestInt (chainOrder);
+    settings.followSong = value (songSync) > 0.5f;
+    settings.bufferSync = value (bufferSync) > 0.5f;
+    settings.bufferSyncedSize = nearestInt (bufferSyncedSize);
+    settings.delaySync = value (delaySync) > 0.5f;
+    settings.delaySyncedTime = nearestInt (delaySyncedTime);
     return settings;
 }
 
@@ -276,6 +270,7 @@ void QuaventaAudioProcessor::setRandomSeed (juce::int64 seed)
     random.setSeed (seed);
     editorRandom.setSeed (seed + 100);
     engine.setRandomSeed (seed + 200);
+    songSeed = seed + 300;
 }
 
 void QuaventaAudioProcessor::applySeedFromEnvironment()
@@ -286,14 +281,33 @@ void QuaventaAudioProcessor::applySeedFromEnvironment()
         setRandomSeed (text.getLargeIntValue());
 }
 
-float QuaventaAudioProcessor::readTempo() const
+std::pair<float, quaventa::SongPosition> QuaventaAudioProcessor::readTransport() const
 {
-    if (auto* hostPlayHead = getPlayHead())
-        if (const auto position = hostPlayHead->getPosition())
-            if (const auto bpm = position->getBpm())
-                return static_cast<float> (*bpm);
+    std::pair<float, quaventa::SongPosition> transport { 120.0f, {} };
+    auto* hostPlayHead = getPlayHead();
+    const auto position = hostPlayHead != nullptr ? hostPlayHead->getPosition() : juce::nullopt;
 
-    return 120.0f;
+    if (! position.hasValue())
+        return transport;
+
+    auto& [bpm, song] = transport;
+
+    if (const auto hostBpm = position->getBpm())
+    {
+        bpm = static_cast<float> (*hostBpm);
+        song.bpm = *hostBpm;
+    }
+
+    if (const auto quarterNotes = position->getPpqPosition(); quarterNotes.hasValue() && position->getIsPlaying())
+    {
+        song.playing = std::isfinite (*quarterNotes) && std::isfinite (song.bpm);
+        song.quarterNotes = *quarterNotes;
+        // Hosts that give no time take it from the beats, which is the same at a steady tempo.
+        const auto seconds = position->getTimeInSeconds();
+        song.seconds = seconds.hasValue() && std::isfinite (*seconds) ? *seconds : *quarterNotes * 60.0 / song.bpm;
+    }
+
+    return transport;
 }
 
 void QuaventaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -302,16 +316,21 @@ void QuaventaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     randomiseFromMidi (midi);
     const auto settings = readEngineSettings();
-    const auto bpm = readTempo();
+    const auto [bpm, song] = readTransport();
+    lastTempo = bpm;
+    engine.setSongSeed (songSeed.load());
 
     const auto numInputChannels = std::min (getTotalNumInputChannels(), buffer.getNumChannels());
-    engine.process (buffer.getArrayOfWritePointers(), numInputChannels, buffer.getNumSamples(), settings, bpm);
+    engine.process (buffer.getArrayOfWritePointers(), numInputChannels, buffer.getNumSamples(), settings, bpm, song);
 
     for (int channel = numInputChannels; channel < buffer.getNumChannels(); ++channel)
         buffer.clear (channel, 0, buffer.getNumSamples());
 }
 
-double QuaventaAudioProcessor::getTailLengthSeconds() const { return quaventa::tailLengthSeconds (readEngineSettings()); }
+double QuaventaAudioProcessor::getTailLengthSeconds() const
+{
+    return quaventa::tailLengthSeconds (readEngineSettings(), lastTempo.load());
+}
 
 bool QuaventaAudioProcessor::acceptsMidi() const { return true; }
 bool QuaventaAudioProcessor::producesMidi() const { return false; }
@@ -340,23 +359,35 @@ bool QuaventaAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 void QuaventaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     if (const auto xml = apvts.copyState().createXml())
+    {
+        xml->setAttribute (quaventa::songSeedAttribute, juce::String (songSeed.load()));
         copyXmlToBinary (*xml, destData);
+    }
 }
 
 void QuaventaAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    loadStateFromXml (quaventa::parseStateBlock (data, sizeInBytes));
+    const auto xml = quaventa::parseStateBlock (data, sizeInBytes);
+
+    if (xml != nullptr && xml->hasTagName (quaventa::stateType))
+        if (const auto seed = parseSongSeed (xml->getStringAttribute (quaventa::songSeedAttribute)))
+            songSeed = *seed;
+
+    loadStateFromXml (xml);
 }
 
 void QuaventaAudioProcessor::addMissingParameters (juce::ValueTree& state) const
 {
     // JUCE would give a parameter missing from the new state its default; it keeps its value instead.
+    // A parameter added since the first release is missing from everything saved before it, which
+    // sounded as its default does, so it takes its default.
     for (int i = 0; i < quaventa::numParameters; ++i)
     {
         const auto& id = parameterIds[i];
+        const auto value = i < quaventa::numOriginalParameters ? readParameter (i) : quaventa::parameterTable[static_cast<size_t> (i)].defaultValue;
 
         if (! state.getChildWithProperty ("id", id).isValid())
-            state.appendChild (juce::ValueTree ("PARAM", { { "id", id }, { "value", readParameter (i) } }), nullptr);
+            state.appendChild (juce::ValueTree ("PARAM", { { "id", id }, { "value", value } }), nullptr);
     }
 }
 
@@ -370,6 +401,8 @@ void QuaventaAudioProcessor::loadStateFromXml (const std::unique_ptr<juce::XmlEl
     if (! state.isValid() || ! state.hasType (apvts.state.getType()))
         return;
 
+    // The seed belongs to the instance, not to the sound: it stays out of the tree presets are made of.
+    state.removeProperty (quaventa::songSeedAttribute, nullptr);
     normaliseStoredValues (state, apvts);
     addMissingParameters (state);
     apvts.replaceState (state);

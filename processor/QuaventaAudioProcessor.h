@@ -63,11 +63,13 @@ public:
     /** The engine settings the current parameter values give. */
     quaventa::EngineSettings readEngineSettings() const noexcept;
 
+    /** The seed of the random values drawn along the song while Follow Song is on. Each instance
+        draws its own; the host state keeps it. */
+    juce::int64 getSongSeed() const noexcept { return songSeed.load(); }
+    void setSongSeed (juce::int64 seed) noexcept { songSeed = seed; }
+
     juce::File presetsDirectory;
     const juce::String presetFileExtension { "qvcp" };
-    const juce::StringArray waveNames;
-    const juce::StringArray syncedRateNames;
-    const juce::StringArray filterTypeNames;
     const juce::StringArray chainOrderNames;
     const juce::StringArray parameterIds;
     juce::AudioProcessorValueTreeState apvts;
@@ -79,17 +81,19 @@ public:
 
 private:
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout() const;
-    const juce::StringArray& choiceLabels (quaventa::ChoiceList list) const;
     float readParameter (int index) const noexcept;
     void addMissingParameters (juce::ValueTree& state) const;
     void randomiseFromMidi (const juce::MidiBuffer& midi);
-    float readTempo() const;
+    /** The host's tempo (120 bpm without one) and, while it plays, its song position. */
+    std::pair<float, quaventa::SongPosition> readTransport() const;
     void applySeedFromEnvironment();
     static std::unique_ptr<juce::PropertiesFile> createPreferences();
     static BusesProperties stereoBuses();
 
     double currentSampleRate = 44100.0;
     quaventa::SoundEngine engine;
+    std::atomic<juce::int64> songSeed { juce::Random().nextInt64() };
+    std::atomic<float> lastTempo { 120.0f };
     juce::Random random;
     juce::Random editorRandom;
 

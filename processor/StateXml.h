@@ -10,6 +10,10 @@ inline constexpr const char* stateType = "QUAVENTA";
 /** The state's attribute that holds the current preset's name. */
 inline constexpr const char* presetNameAttribute = "preset_name";
 
+/** The host state's root attribute that keeps the instance's song seed, so that a reopened project
+    draws the same random values along the song. Presets never carry it. */
+inline constexpr const char* songSeedAttribute = "song_seed";
+
 /** Parses state XML text from a host or a tool. Text that JUCE's parser cannot take safely is
     refused before it sees it: ill-formed UTF-8 (a truncated multi-byte sequence would let it read
     past the end, an overlong one makes JUCE's strings write past theirs) and processing

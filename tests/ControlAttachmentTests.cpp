@@ -159,8 +159,13 @@ TEST (ControlAttachments, EveryParameterButTheChainOrderHasExactlyOneControl)
     for (const auto& testCase : controlCases())
         EXPECT_TRUE (covered.insert (testCase.parameter).second) << nameOf (testCase.parameter);
 
-    EXPECT_EQ (covered.size(), static_cast<size_t> (numParameters - 1));
+    // The signal path and Follow Song are chosen from the configuration menu; the note values of
+    // slices and delay times have no controls in the panels yet.
+    EXPECT_EQ (covered.size(), static_cast<size_t> (numOriginalParameters - 1));
     EXPECT_EQ (covered.count (chainOrder), 0u) << "the signal path is chosen from the configuration menu";
+
+    for (int i = numOriginalParameters; i < numParameters; ++i)
+        EXPECT_EQ (covered.count (i), 0u) << nameOf (static_cast<ParameterIndex> (i));
 }
 
 TEST (ControlAttachments, MovingAControlChangesExactlyItsParameter)

@@ -4,6 +4,7 @@
 #include "../dsp/FastTanh.h"
 #include "../dsp/Lfo.h"
 #include "../dsp/MultimodeFilter.h"
+#include "../dsp/NoteLengths.h"
 #include "../dsp/OnePoleSmoother.h"
 #include "../dsp/StutterBuffer.h"
 #include "UnitPreparation.h"
@@ -1056,4 +1057,146 @@ TEST (Lfo, StoppedTempoFreezesEveryWaveWithoutPoisoningLaterGlides)
 
     for (size_t n = 201; n < 400; ++n)
         ASSERT_NEAR (running[n], second * static_cast<float> (n - 199) / 5000.0f, 1.0e-5) << "sample " << n;
+}
+
+// ---- Following the song -------------------------------------------------------------------------
+
+TEST (Lfo, FollowingTheSongTakesThePhaseFromThePosition)
+{
+    // 120 bpm at 1 kHz: a beat is 500 samples. Each row: a wave and setting, the beat the block
+    // starts at, and the values at its first sample and 125 samples (a quarter of a beat) later.
+    struct Case
+    {
+        LfoSettings settings;
+        double beat;
+        double seconds;
+        double first;
+        double later;
+    };
+
+    const Case cases[] = {
+        { { 2, 1.0f, 4, true }, 0.0, 0.0, -1.0, -0.875 }, // saw up over a bar, at its start
+        { { 2, 1.0f, 4, true }, 2.0, 1.0, 0.0, 0.125 }, // half a bar in
+        { { 4, 1.0f, 9, true }, 16.5, 8.25, 1.0, 0.0 }, // a triangle on the beat, at mid-beat
+        { { 0, 0.25f, 9, false }, 3.0, 2.0, 0.0, 0.1951 }, // a free 0.25 Hz sine, two seconds in
+        { { 1, 1.0f, 9, true }, -0.25, -0.125, 1.0, -1.0 }, // a count-in before the song's start
+    };
+
+    for (const auto& c : cases)
+    {
+        Lfo lfo;
+        lfo.prepare (1000.0, longestTestBlock);
+        std::vector<float> values (126);
+        lfo.renderFollowing (c.settings, { true, c.beat, c.seconds, 120.0 }, values.data(), 126);
+        EXPECT_NEAR (values[0], c.first, 0.005) << "wave " << c.settings.wave << " at beat " << c.beat;
+        EXPECT_NEAR (values[125], c.later, 0.005) << "wave " << c.settings.wave << " at beat " << c.beat;
+    }
+}
+
+TEST (Lfo, RandomWavesAlongTheSongDependOnlyOnThePlaceAndTheSeed)
+{
+    // Sample and hold over quarters at 120 bpm and 1 kHz: a new value every 500 samples, the same
+    // wherever playback starts and however the blocks fall.
+    const auto valuesFrom = [] (int wave, double beat, int numSamples, int blockSize, juce::int64 seed)
+    {
+        Lfo lfo;
+        lfo.prepare (1000.0, longestTestBlock);
+        lfo.setSongSeed (seed);
+        std::vector<float> values (static_cast<size_t> (numSamples));
+
+        for (int offset = 0; offset < numSamples; offset += blockSize)
+        {
+            const auto length = std::min (blockSize, numSamples - offset);
+            const auto at = beat + offset / 500.0;
+            lfo.renderFollowing ({ wave, 1.0f, 9, true }, { true, at, at * 0.5, 120.0 }, values.data() + offset, length);
+        }
+
+        return values;
+    };
+
+    const auto held = valuesFrom (5, 0.0, 4000, 512, 3);
+
+    for (int cycle = 0; cycle < 8; ++cycle)
+        for (int n = 1; n < 500; ++n)
+            ASSERT_EQ (held[static_cast<size_t> (cycle * 500 + n)], held[static_cast<size_t> (cycle * 500)]) << "held through cycle " << cycle;
+
+    EXPECT_NE (held[0], held[500]);
+    const auto later = valuesFrom (5, 3.0, 1000, 37, 3);
+    EXPECT_TRUE (std::equal (later.begin(), later.end(), held.begin() + 1500)) << "from beat 3 in blocks of 37";
+    EXPECT_NE (valuesFrom (5, 0.0, 1, 1, 4)[0], held[0]) << "another seed, other values";
+
+    // The smooth random leaves each cycle's start at the previous cycle's value and, at 2 Hz, arrives
+    // at the cycle's own value as the cycle ends.
+    const auto smooth = valuesFrom (6, 0.0, 4000, 512, 3);
+
+    for (int cycle = 1; cycle < 8; ++cycle)
+    {
+        EXPECT_NEAR (smooth[static_cast<size_t> (cycle * 500)], held[static_cast<size_t> (cycle * 500 - 500)], 0.01);
+        EXPECT_NEAR (smooth[static_cast<size_t> (cycle * 500 + 250)],
+                     0.5 * (held[static_cast<size_t> (cycle * 500 - 500)] + held[static_cast<size_t> (cycle * 500)]), 0.01);
+    }
+}
+
+TEST (NoteLengths, LastTheirBeatsAtTheTempoAndStopAtABarAtThirtyBpm)
+{
+    struct Case
+    {
+        int noteLength;
+        float bpm;
+        float ms;
+    };
+
+    for (const auto& c : { Case { 0, 120.0f, 2000.0f }, Case { 6, 120.0f, 375.0f }, Case { 11, 120.0f, 125.0f }, Case { 18, 120.0f, 15.625f },
+                           Case { 13, 90.0f, 1000.0f / 9.0f }, Case { 0, 30.0f, 8000.0f }, Case { 0, 20.0f, 8000.0f }, Case { 5, 0.0f, 8000.0f },
+                           Case { 5, std::numeric_limits<float>::quiet_NaN(), 8000.0f }, Case { 40, 120.0f, 15.625f } })
+        EXPECT_NEAR (noteLengthMs (c.noteLength, c.bpm), c.ms, c.ms * 1.0e-6) << "note " << c.noteLength << " at " << c.bpm << " bpm";
+}
+
+TEST_F (DelayFixture, LongReachReturnsAnImpulseFromBeyondTwoSecondsUpToSixteen)
+{
+    // The float glide stops where a step no longer changes the time: up to half an ulp of the time
+    // over 0.001 short of it, 21 samples at 8 s. The impulse comes back there, split between two
+    // neighbours by the interpolation.
+    const auto echoOf = [this] (float timeMs, float lfo)
+    {
+        delay.prepare (44100.0, longestTestBlock);
+        settings = { timeMs, 0.0f, 1.0f, 1.0f, true };
+        run (std::vector<float> (40000, 0.0f), lfo);
+        std::vector<float> impulse (static_cast<size_t> (2.0f * timeMs * 44.1f) + 10, 0.0f);
+        impulse[0] = 0.25f;
+        const auto output = run (impulse, lfo);
+        const auto peak = std::max_element (output.begin() + 1, output.end() - 1);
+        return std::pair { static_cast<double> (peak - output.begin()), static_cast<double> (peak[-1] + peak[0] + peak[1]) };
+    };
+
+    for (const auto& [timeMs, lfo, samples] : { std::tuple { 375.0f, 0.0f, 16537.5 }, std::tuple { 2500.0f, 0.0f, 110250.0 },
+                                                std::tuple { 8000.0f, 0.0f, 352800.0 }, std::tuple { 8000.0f, 1.0f, 705600.0 } })
+    {
+        const auto [at, energy] = echoOf (timeMs, lfo);
+        EXPECT_NEAR (at, samples, 1.0 + samples * 6.0e-5) << timeMs << " ms, LFO at " << lfo;
+        EXPECT_NEAR (energy, fastTanh (0.25f), 1.0e-5) << timeMs << " ms, LFO at " << lfo;
+    }
+}
+
+TEST_F (StutterFixture, OnTheSongsGridACycleStartsAtEveryMultipleOfItsLength)
+{
+    // 10 ms slices at 44.1 kHz (441 samples), 3 repeats: a cycle of 1323 samples. The grid puts
+    // its starts at song samples 1323 k; the song starts at sample 1000, mid-cycle.
+    stutter.setParameters (10.0f, 1.0f, 3, 0.0f, 0.0f, 0.0f);
+    const auto input = noise (6000);
+    std::vector<float> output (input);
+    float* channels[] = { output.data() };
+    stutter.forgetGrid();
+    stutter.processBlockOnGrid (channels, 1, std::vector<float> (6000, 0.0f).data(), 6000, { 1000.0 / 1323.0, 1.0 / 1323.0 });
+
+    // Song sample 1323 (index 323) starts a cycle: 441 samples pass through, then repeat twice.
+    for (size_t n = 0; n < 1323; ++n)
+        ASSERT_EQ (output[323 + n], input[323 + n % 441]) << "cycle from song sample 1323, sample " << n;
+
+    for (size_t n = 0; n < 441; ++n)
+        ASSERT_EQ (output[323 + 1323 + n], input[323 + 1323 + n]) << "the next cycle captures anew";
+
+    // Where the song started, a cycle began at once.
+    for (size_t n = 0; n < 323; ++n)
+        ASSERT_EQ (output[n], input[n]);
 }

@@ -253,7 +253,7 @@ TEST (ConfigMenu, OffersTheSignalPathsTheCommandsAndTheVersion)
 
     const auto menu = scene.footer.createConfigMenu();
     const auto top = entriesOf (menu);
-    ASSERT_EQ (top.size(), 5u);
+    ASSERT_EQ (top.size(), 6u);
 
     EXPECT_EQ (top[0].text, "SIGNAL PATH");
     ASSERT_NE (top[0].subMenu, nullptr);
@@ -278,14 +278,34 @@ TEST (ConfigMenu, OffersTheSignalPathsTheCommandsAndTheVersion)
         EXPECT_NE (top[i + 1].id, 0) << "an item without an ID cannot be chosen";
     }
 
-    EXPECT_EQ (std::set<int> ({ top[1].id, top[2].id, top[3].id, top[4].id }).size(), 4u);
+    EXPECT_EQ (top[4].text, "Follow Song");
+    EXPECT_TRUE (top[4].enabled);
+    EXPECT_FALSE (top[4].ticked) << "off by default";
 
-    EXPECT_EQ (top[4].text, "Orbistane Quaventa version 1.4.0");
-    EXPECT_EQ (top[4].id, -1);
-    EXPECT_FALSE (top[4].enabled);
+    EXPECT_EQ (std::set<int> ({ top[1].id, top[2].id, top[3].id, top[4].id, top[5].id }).size(), 5u);
+
+    EXPECT_EQ (top[5].text, "Orbistane Quaventa version 1.4.0");
+    EXPECT_EQ (top[5].id, -1);
+    EXPECT_FALSE (top[5].enabled);
 
     for (const auto& entry : top)
         EXPECT_FALSE (entry.separator);
+}
+
+TEST (ConfigMenu, FollowSongIsATickedSwitch)
+{
+    FooterScene scene;
+    const auto followSong = [&scene]
+    { return entriesOf (scene.footer.createConfigMenu())[4]; };
+    const auto id = followSong().id;
+
+    scene.footer.applyConfigMenuChoice (id);
+    EXPECT_EQ (scene.plain ("song_sync"), 1.0f);
+    EXPECT_TRUE (followSong().ticked);
+
+    scene.footer.applyConfigMenuChoice (id);
+    EXPECT_EQ (scene.plain ("song_sync"), 0.0f);
+    EXPECT_FALSE (followSong().ticked);
 }
 
 TEST (ConfigMenu, ChoosingASignalPathSetsTheChainOrder)

@@ -15,6 +15,7 @@ const std::map<juce::String, juce::StringArray>& labelsByName()
 {
     static const juce::StringArray waves { "SINE", "SQUARE", "SAW UP", "SAW DOWN", "TRIANGLE", "SAMPLE AND HOLD", "SMOOTH RANDOM" };
     static const juce::StringArray syncedRates { "8 BARS", "4 BARS", "3 BARS", "2 BARS", "1 BAR", "1/2D", "1/2", "1/4D", "1/2T", "1/4", "1/8D", "1/4T", "1/8", "1/16D", "1/8T", "1/16", "1/32D", "1/16T", "1/32", "1/64D", "1/32T", "1/64", "1/128" };
+    static const juce::StringArray noteLengths { "1 BAR", "1/2D", "1/2", "1/4D", "1/2T", "1/4", "1/8D", "1/4T", "1/8", "1/16D", "1/8T", "1/16", "1/32D", "1/16T", "1/32", "1/64D", "1/32T", "1/64", "1/128" };
     static const juce::StringArray switches { "Off", "On" };
     static const std::map<juce::String, juce::StringArray> labels {
         { "LFO1 Wave", waves },
@@ -28,6 +29,11 @@ const std::map<juce::String, juce::StringArray>& labelsByName()
         { "LFO3 Sync", switches },
         { "Filter Type", { "---", "LPF", "HPF", "BPF", "NOTCH" } },
         { "Chain Order", { "B -> F -> D", "B -> D -> F", "F -> B -> D", "F -> D -> B", "D -> F -> B", "D -> B -> F" } },
+        { "Follow Song", switches },
+        { "Buffer Sync", switches },
+        { "Delay Sync", switches },
+        { "Buffer Synced Size", noteLengths },
+        { "Delay Synced Time", noteLengths },
     };
     return labels;
 }
@@ -176,7 +182,7 @@ struct HeardValues : juce::AudioProcessorParameter::Listener
 TEST (Lv2Metadata, EveryDiscreteParameterNamesItsStepsAtThePlainValues)
 {
     const auto parameters = readParametersFromBundle();
-    ASSERT_EQ (parameters.size(), 29u);
+    ASSERT_EQ (parameters.size(), 34u);
 
     int withLabels = 0;
 
@@ -263,7 +269,7 @@ TEST (Lv2Metadata, PluginReportsItsValuesToTheHost)
             reported += heard.values.count (parameter->getParameterIndex()) > 0 ? 1 : 0;
     }
 
-    EXPECT_EQ (reported, 29) << "of the plug-in's 29 parameters";
+    EXPECT_EQ (reported, 34) << "of the plug-in's 34 parameters";
 
     // A restored state is reported too: a second instance shows the first one's values.
     auto* filterType = Lv2Host::findByName (*plugin, "Filter Type");

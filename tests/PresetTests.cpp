@@ -113,9 +113,15 @@ TEST_F (PresetFixture, EveryPresetIsCompleteAndLoadsAsStored)
         sorted.sort (false);
         EXPECT_EQ (ids, sorted) << bankNames[i] << ": params in id order";
 
+        // The bank was made before the parameters added since the first release, which load at
+        // their defaults.
         auto expected = processor.parameterIds;
+        expected.removeRange (numOriginalParameters, numParameters - numOriginalParameters);
         expected.sort (false);
-        EXPECT_EQ (ids, expected) << bankNames[i] << ": every parameter once";
+        EXPECT_EQ (ids, expected) << bankNames[i] << ": every original parameter once";
+
+        for (int n = numOriginalParameters; n < numParameters; ++n)
+            parameter (processor, n).setValueNotifyingHost (1.0f);
 
         operations.loadFactoryPreset (i);
         EXPECT_EQ (processor.getPresetName(), bankNames[i]);
@@ -129,6 +135,9 @@ TEST_F (PresetFixture, EveryPresetIsCompleteAndLoadsAsStored)
             EXPECT_NEAR (plainValue (processor, index), stored, 0.5f * storedStep (id) + 1.0e-4f * std::abs (stored))
                 << bankNames[i] << " " << id;
         }
+
+        for (int n = numOriginalParameters; n < numParameters; ++n)
+            EXPECT_EQ (plainValue (processor, n), parameterTable[static_cast<size_t> (n)].defaultValue) << bankNames[i];
     }
 }
 

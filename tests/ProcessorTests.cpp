@@ -73,6 +73,11 @@ TEST (Parameters, HostsSeeTheContractedIdsRangesAndDefaultsInOrder)
         { "amp", "Amp", -70, 6, 0.001f, 1.5f, 0, "dB" },
         { "dry_wet", "Dry/Wet", 0, 100, 0.1f, 1, 50, "%" },
         { "chain_order", "Chain Order", 0, 5, 1, 1, 0, "" },
+        { "song_sync", "Follow Song", 0, 1, 1, 1, 0, "" },
+        { "buffer_sync", "Buffer Sync", 0, 1, 1, 1, 0, "" },
+        { "buffer_synced_size", "Buffer Synced Size", 0, 18, 1, 1, 11, "" },
+        { "delay_sync", "Delay Sync", 0, 1, 1, 1, 0, "" },
+        { "delay_synced_time", "Delay Synced Time", 0, 18, 1, 1, 6, "" },
     };
 
     QuaventaAudioProcessor processor;
@@ -107,7 +112,8 @@ TEST (Parameters, HostsSeeTheContractedIdsRangesAndDefaultsInOrder)
     for (const auto& c : { TextCase { bufferSize, "60" }, TextCase { lfo1Rate, "1.000" }, TextCase { amp, "0.000" },
                            TextCase { bufferSpeedRatio, "1.000" }, TextCase { dryWet, "50.0" }, TextCase { filterCutoff, "11000" },
                            TextCase { lfo1Wave, "SINE" }, TextCase { lfo2SyncedRate, "8 BARS" }, TextCase { filterType, "---" },
-                           TextCase { chainOrder, "B -> F -> D" }, TextCase { lfo3Sync, "Off" } })
+                           TextCase { chainOrder, "B -> F -> D" }, TextCase { lfo3Sync, "Off" }, TextCase { songSync, "Off" },
+                           TextCase { bufferSyncedSize, "1/16" }, TextCase { delaySyncedTime, "1/8D" } })
     {
         auto& p = parameter (processor, c.index);
         EXPECT_EQ (p.getText (p.getValue(), 100), c.text) << p.paramID;
@@ -288,7 +294,8 @@ TEST (Processor, ReadsEachParameterIntoItsEngineSetting)
 TEST (Processor, Controller85AboveHalfRandomisesAllButAmpAndDryWet)
 {
     // Seeded, so each randomise is known exactly: one draw of the seed's sequence per parameter,
-    // in index order, skipping the amp (26) and the dry/wet (27).
+    // in index order, skipping the amp (26) and the dry/wet (27), up to the chain order (28): the
+    // parameters added after it keep their values.
     constexpr juce::int64 seed = 8585;
     QuaventaAudioProcessor processor, expected;
     processor.setRandomSeed (seed);
@@ -316,7 +323,7 @@ TEST (Processor, Controller85AboveHalfRandomisesAllButAmpAndDryWet)
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 85, 127), 10);
         processor.processBlock (round == 2 ? empty : buffer, midi);
 
-        for (int i = 0; i < numParameters; ++i)
+        for (int i = 0; i <= 28; ++i)
             if (i != 26 && i != 27)
                 parameter (expected, i).setValueNotifyingHost (draws.nextFloat());
 

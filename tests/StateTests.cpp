@@ -74,14 +74,14 @@ TEST (State, BlockIsJuceXmlInBinaryWithSortedParams)
     EXPECT_EQ (bytes[8 + length], 0);
 
     const juce::String text (juce::CharPointer_UTF8 (bytes + 8), static_cast<size_t> (length));
-    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <QUAVENTA preset_name=\"Init\">"));
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <QUAVENTA preset_name=\"Init\" song_seed=\""));
     EXPECT_FALSE (text.containsChar ('\n'));
 
     const auto xml = juce::parseXML (text);
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getNumChildElements(), numParameters);
     EXPECT_EQ (xml->getChildElement (0)->getStringAttribute ("id"), "amp");
-    EXPECT_EQ (xml->getChildElement (numParameters - 1)->getStringAttribute ("id"), "lfo3_wave");
+    EXPECT_EQ (xml->getChildElement (numParameters - 1)->getStringAttribute ("id"), "song_sync");
 }
 
 TEST (State, DamagedOrForeignDataChangesNothing)
@@ -151,6 +151,11 @@ TEST (State, PartialStateChangesOnlyWhatItNames)
                                                                  "<PARAM id=\"amp\" value=\"loud\"/>"));
     processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
     expected[bufferSize] = 250.0f;
+
+    // A state without the parameters added since the first release was saved before them.
+    for (int i = numOriginalParameters; i < numParameters; ++i)
+        expected[static_cast<size_t> (i)] = parameterTable[static_cast<size_t> (i)].defaultValue;
+
     EXPECT_EQ (allPlainValues (processor), expected);
     EXPECT_EQ (processor.getPresetName(), "Partial");
 
@@ -164,7 +169,7 @@ TEST (State, PartialStateChangesOnlyWhatItNames)
     for (const auto* child : xml->getChildIterator())
         params += child->hasTagName ("PARAM") && processor.parameterIds.contains (child->getStringAttribute ("id")) ? 1 : 0;
 
-    EXPECT_EQ (params, numParameters) << "the next saved state again holds all 29";
+    EXPECT_EQ (params, numParameters) << "the next saved state again holds them all";
 }
 
 TEST (State, ValuesThatAreNoNumbersAreDroppedWhateverTheTag)
@@ -204,6 +209,10 @@ TEST (State, ValuesThatAreNoNumbersAreDroppedWhateverTheTag)
 
         expected[amp] = plainValue (processor, amp);
         expected[delayMix] = plainValue (processor, delayMix);
+
+        for (int i = numOriginalParameters; i < numParameters; ++i)
+            expected[static_cast<size_t> (i)] = parameterTable[static_cast<size_t> (i)].defaultValue;
+
         EXPECT_EQ (allPlainValues (processor), expected) << name << ": buffer_size and delay_feed keep their values";
     }
 }

@@ -291,7 +291,8 @@ public:
 TEST (Vst3Module, Controller85IsReportedToTheHostAsParameterChanges)
 {
     // A host learns of the randomise from the module's output parameter changes: every randomised
-    // parameter with the value drawn for it, and neither the amp nor the dry/wet.
+    // parameter with the value drawn for it, and neither the amp nor the dry/wet nor the parameters
+    // added after the chain order.
     constexpr juce::int64 seed = 4242;
     constexpr int blockSize = 512;
 
@@ -347,7 +348,7 @@ TEST (Vst3Module, Controller85IsReportedToTheHostAsParameterChanges)
         const auto value = reported.lastValueOf (id);
         const auto* name = parameterTable[static_cast<size_t> (i)].id;
 
-        if (i == amp || i == dryWet)
+        if (i == amp || i == dryWet || i > chainOrder)
         {
             EXPECT_FALSE (value.has_value()) << name << " is never randomised";
         }
@@ -498,9 +499,10 @@ TEST (Vst3Module, ChoiceParametersAreListsForTheHost)
 {
     // Hosts show a list parameter as a menu of its value strings instead of a slider.
     const juce::StringArray lists { "LFO1 Wave", "LFO1 Synced Rate", "Filter Type", "LFO2 Wave", "LFO2 Synced Rate",
-                                    "LFO3 Wave", "LFO3 Synced Rate", "Chain Order" };
+                                    "LFO3 Wave", "LFO3 Synced Rate", "Chain Order", "Buffer Synced Size", "Delay Synced Time" };
     const juce::StringArray others { "Buffer Size", "Buffer Repeats", "Buffer Speed Ratio", "Filter Cutoff", "LFO1 Sync",
-                                     "LFO2 Sync", "LFO3 Sync", "LFO1 Rate", "Delay Feed", "Amp", "Dry/Wet", "Bypass" };
+                                     "LFO2 Sync", "LFO3 Sync", "LFO1 Rate", "Delay Feed", "Amp", "Dry/Wet", "Follow Song",
+                                     "Buffer Sync", "Delay Sync", "Bypass" };
     const auto flags = parameterFlagsFromModule();
     ASSERT_GE (flags.size(), 30u) << "the module's parameters could not be read";
 

@@ -57,7 +57,7 @@ void OfflineRenderer::fillMidi (juce::int64 position)
 void OfflineRenderer::render (juce::AudioFormatReader& input, juce::AudioFormatWriter& output,
                               const std::function<void (double)>& reportProgress)
 {
-    RenderPlayHead playHead (settings.sampleRate, settings.bpm);
+    RenderPlayHead playHead (settings.sampleRate, settings.bpm, settings.startBeat);
     plugin.setPlayHead (&playHead);
     plugin.setNonRealtime (true);
     plugin.prepareToPlay (settings.sampleRate, settings.blockSize);

@@ -13,6 +13,7 @@ struct RenderSettings
     double sampleRate = 44100.0;
     int blockSize = 512;
     double bpm = 120.0;
+    double startBeat = 0.0;
     juce::int64 tailSamples = 0;
 
     /** Sample positions at which controller 85 (randomise) reaches the plug-in, in ascending order. */

@@ -102,6 +102,8 @@ RenderOptions RenderOptions::parse (const juce::StringArray& arguments)
             options.overrides.push_back (splitAssignment (reader.valueOf (argument)));
         else if (argument == "--tempo")
             options.bpm = reader.numberOf (argument, 20.0, 999.0);
+        else if (argument == "--start-beat")
+            options.startBeat = reader.numberOf (argument, 0.0, 1.0e6);
         else if (argument == "--block-size")
             options.blockSize = reader.wholeNumberOf (argument, 1, 16384);
         else if (argument == "--sample-rate")
@@ -160,6 +162,8 @@ Options:
                        --set buffer_size=120 --set filter_type=BPF --set lfo1_sync=on
                        (repeatable; see --list-parameters)
   --tempo BPM          the host's tempo for synced LFOs (default 120)
+  --start-beat Q       render as if playback started this many quarter notes into the song
+                       (bar N starts at beat 4 (N - 1)), for Follow Song (default 0)
   --block-size N       samples per processing block (default 512)
   --sample-rate HZ     the host's sample rate; it must equal the input's, as the tool does not
                        resample (default: the input's rate)

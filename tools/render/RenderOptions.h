@@ -27,6 +27,7 @@ struct RenderOptions
     juce::File presetFile;
     std::vector<std::pair<juce::String, juce::String>> overrides;
     double bpm = 120.0;
+    double startBeat = 0.0;
     int blockSize = 512;
     std::optional<double> sampleRate;
     std::optional<int> bitDepth;

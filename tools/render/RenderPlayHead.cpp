@@ -1,22 +1,27 @@
 #include "RenderPlayHead.h"
 
+#include <cmath>
+
 namespace quaventa::render
 {
-RenderPlayHead::RenderPlayHead (double sampleRateToUse, double bpmToUse)
+RenderPlayHead::RenderPlayHead (double sampleRateToUse, double bpmToUse, double startBeatToUse)
     : sampleRate (sampleRateToUse)
     , bpm (bpmToUse)
+    , startSample (std::llround (startBeatToUse * 60.0 / bpmToUse * sampleRateToUse))
+    , startBeat (startBeatToUse)
 {
 }
 
 juce::Optional<juce::AudioPlayHead::PositionInfo> RenderPlayHead::getPosition() const
 {
-    const auto seconds = static_cast<double> (samplePosition) / sampleRate;
-    const auto quarterNotes = seconds * bpm / 60.0;
+    const auto songSample = startSample + samplePosition;
+    const auto seconds = static_cast<double> (songSample) / sampleRate;
+    const auto quarterNotes = startBeat + static_cast<double> (samplePosition) / sampleRate * bpm / 60.0;
 
     PositionInfo position;
     position.setBpm (bpm);
     position.setTimeSignature (TimeSignature { 4, 4 });
-    position.setTimeInSamples (samplePosition);
+    position.setTimeInSamples (songSample);
     position.setTimeInSeconds (seconds);
     position.setPpqPosition (quarterNotes);
     position.setPpqPositionOfLastBarStart (std::floor (quarterNotes / 4.0) * 4.0);

@@ -169,6 +169,7 @@ void RenderTool::render() const
     settings.sampleRate = sampleRate;
     settings.blockSize = options.blockSize;
     settings.bpm = options.bpm;
+    settings.startBeat = options.startBeat;
     settings.tailSamples = static_cast<juce::int64> (std::llround (options.tailSeconds * sampleRate));
     settings.randomiseAt = randomiseSamples (sampleRate, input->lengthInSamples + settings.tailSamples);
 
