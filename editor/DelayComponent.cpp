@@ -16,6 +16,7 @@ DelayComponent::DelayComponent (QuaventaAudioProcessor& processorToUse)
     attach (attachments, feedKnob, quaventa::delayFeed);
     attach (attachments, mixKnob, quaventa::delayMix);
     attach (attachments, timeModKnob, quaventa::delayTimeMod);
+    addNoteSync (timeKnob, quaventa::delaySync, quaventa::delaySyncedTime);
 }
 
 juce::StringArray DelayComponent::getStageAreas() const
@@ -33,5 +34,6 @@ juce::Array<juce::GridItem> DelayComponent::getStageItems()
         juce::GridItem (feedKnob).withArea ("feedKnob").withSize (38.0f, 38.0f),
         juce::GridItem (mixKnob).withArea ("mixKnob").withSize (38.0f, 38.0f),
         juce::GridItem (timeModKnob).withArea ("timeMod").withSize (24.0f, 24.0f),
+        noteSyncItem ("timeLbl"),
     };
 }

@@ -5,11 +5,18 @@
 
 namespace
 {
-void showRateKnobFor (StageComponent& stage)
+void showKnobsTheSyncSwitchesChoose (StageComponent& stage)
 {
     const auto sync = stage.syncButton->getToggleState();
     stage.rateKnob.setVisible (! sync);
     stage.syncedRateKnob.setVisible (sync);
+
+    if (stage.noteSyncButton != nullptr)
+    {
+        const auto noteSync = stage.noteSyncButton->getToggleState();
+        stage.freeTimeKnob->setVisible (! noteSync);
+        stage.noteLengthKnob.setVisible (noteSync);
+    }
 }
 } // namespace
 
@@ -93,9 +100,9 @@ void MainComponent::updateFromProcessor()
         resized();
     }
 
-    showRateKnobFor (stutterComponent);
-    showRateKnobFor (filterComponent);
-    showRateKnobFor (delayComponent);
+    showKnobsTheSyncSwitchesChoose (stutterComponent);
+    showKnobsTheSyncSwitchesChoose (filterComponent);
+    showKnobsTheSyncSwitchesChoose (delayComponent);
 
     footerComponent.presetButton->setButtonText (processor.getPresetName());
 }

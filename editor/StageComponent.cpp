@@ -24,7 +24,7 @@ StageComponent::StageComponent (QuaventaAudioProcessor& processorToUse, const ju
 {
     showKnob (rateKnob, " Hz");
     addChildComponent (syncedRateKnob);
-    addSyncButton();
+    syncButton = makeSyncButton (lfo.sync);
 
     addAndMakeVisible (rateLabel);
     addAndMakeVisible (syncLabel);
@@ -33,9 +33,6 @@ StageComponent::StageComponent (QuaventaAudioProcessor& processorToUse, const ju
 
     attach (lfoAttachments, rateKnob, lfo.rate);
     attach (lfoAttachments, syncedRateKnob, lfo.syncedRate);
-    syncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-        processor.apvts, processor.parameterIds[lfo.sync], *syncButton);
-    syncButton->setTitle (processor.apvts.getParameter (processor.parameterIds[lfo.sync])->getName (100));
 
     waveSelector = makeSelector (lfo.wave, { { BinaryData::lfo_sine_svg, BinaryData::lfo_sine_svgSize },
                                              { BinaryData::lfo_square_svg, BinaryData::lfo_square_svgSize },
@@ -46,15 +43,32 @@ StageComponent::StageComponent (QuaventaAudioProcessor& processorToUse, const ju
                                              { BinaryData::lfo_smooth_rnd_svg, BinaryData::lfo_smooth_rnd_svgSize } });
 }
 
-void StageComponent::addSyncButton()
+std::unique_ptr<zant::gui::IconButtonControl> StageComponent::makeSyncButton (quaventa::ParameterIndex sync)
 {
     auto onIcon = createSyncIcon();
     onIcon->replaceColour (juce::Colours::white, syncOnColour);
 
-    syncButton = std::make_unique<zant::gui::IconButtonControl> (createSyncIcon(), std::move (onIcon));
-    syncButton->setClickingTogglesState (true);
-    syncButton->setTooltip ("Tempo Sync");
-    addAndMakeVisible (*syncButton);
+    auto button = std::make_unique<zant::gui::IconButtonControl> (createSyncIcon(), std::move (onIcon));
+    button->setClickingTogglesState (true);
+    button->setTooltip ("Tempo Sync");
+    addAndMakeVisible (*button);
+
+    syncAttachments.add (new juce::AudioProcessorValueTreeState::ButtonAttachment (processor.apvts, processor.parameterIds[sync], *button));
+    button->setTitle (processor.apvts.getParameter (processor.parameterIds[sync])->getName (100));
+    return button;
+}
+
+void StageComponent::addNoteSync (zant::gui::KnobControl& timeKnob, quaventa::ParameterIndex sync, quaventa::ParameterIndex noteLength)
+{
+    freeTimeKnob = &timeKnob;
+    addChildComponent (noteLengthKnob);
+    attach (noteAttachments, noteLengthKnob, noteLength);
+    noteSyncButton = makeSyncButton (sync);
+}
+
+juce::GridItem StageComponent::noteSyncItem (const juce::String& labelArea)
+{
+    return juce::GridItem (*noteSyncButton).withArea (labelArea).withSize (14.0f, 14.0f).withJustifySelf (juce::GridItem::JustifySelf::end);
 }
 
 void StageComponent::showKnob (zant::gui::KnobControl& knob, const juce::String& suffix)
@@ -118,6 +132,9 @@ void StageComponent::resized()
     grid.performLayout (getLocalBounds());
 
     syncedRateKnob.setBounds (rateKnob.getBounds());
+
+    if (freeTimeKnob != nullptr)
+        noteLengthKnob.setBounds (freeTimeKnob->getBounds());
 
     const auto rateBounds = rateKnob.getBounds();
     const auto left = juce::jmin (16, getWidth() - 16);

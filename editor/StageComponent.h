@@ -35,6 +35,12 @@ public:
     std::unique_ptr<zant::gui::IconButtonControl> syncButton;
     std::unique_ptr<zant::gui::MultiIconToggleControl> waveSelector;
 
+    /** The buffer and delay panels' note values: a sync switch beside the time knob's label shows
+        the note-value knob in the time knob's place. The filter panel has none. */
+    zant::gui::KnobControl* freeTimeKnob = nullptr;
+    zant::gui::KnobControl noteLengthKnob { false };
+    std::unique_ptr<zant::gui::IconButtonControl> noteSyncButton;
+
 protected:
     using SliderAttachments = juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment>;
 
@@ -43,6 +49,12 @@ protected:
 
     /** Shows a modulation-depth knob (a percentage): a grey ring in the shared modulation look. */
     void showModulationKnob (zant::gui::KnobControl&);
+
+    /** Gives the stage's time knob a sync switch and a note-value knob, bound to their parameters. */
+    void addNoteSync (zant::gui::KnobControl& timeKnob, quaventa::ParameterIndex sync, quaventa::ParameterIndex noteLength);
+
+    /** Where the note-value sync switch sits: at the end of the time knob's label cell. */
+    juce::GridItem noteSyncItem (const juce::String& labelArea);
 
     /** Binds a knob to its parameter; the panel owns the attachment. */
     void attach (SliderAttachments&, zant::gui::KnobControl&, quaventa::ParameterIndex);
@@ -60,7 +72,7 @@ protected:
     QuaventaAudioProcessor& processor;
 
 private:
-    void addSyncButton();
+    std::unique_ptr<zant::gui::IconButtonControl> makeSyncButton (quaventa::ParameterIndex);
 
     std::shared_ptr<zant::gui::OBModKnobLookAndFeel> modKnobLookAndFeel;
     zant::gui::ob::OrbistaneHeaderBar headerBar;
@@ -69,7 +81,8 @@ private:
     zant::gui::KnobNameLabel waveLabel { "WAVE" };
     juce::Rectangle<float> lfoArea;
     SliderAttachments lfoAttachments;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> syncAttachment;
+    juce::OwnedArray<juce::AudioProcessorValueTreeState::ButtonAttachment> syncAttachments;
+    SliderAttachments noteAttachments;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StageComponent)
 };

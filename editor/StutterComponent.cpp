@@ -20,6 +20,7 @@ StutterComponent::StutterComponent (QuaventaAudioProcessor& processorToUse)
     attach (attachments, sizeModKnob, quaventa::bufferSizeMod);
     attach (attachments, repModKnob, quaventa::bufferRepeatsMod);
     attach (attachments, ratioModKnob, quaventa::bufferSpeedRatioMod);
+    addNoteSync (sizeKnob, quaventa::bufferSync, quaventa::bufferSyncedSize);
 }
 
 juce::StringArray StutterComponent::getStageAreas() const
@@ -39,5 +40,6 @@ juce::Array<juce::GridItem> StutterComponent::getStageItems()
         juce::GridItem (sizeModKnob).withArea ("sizeMod").withSize (24.0f, 24.0f),
         juce::GridItem (repModKnob).withArea ("repMod").withSize (24.0f, 24.0f),
         juce::GridItem (ratioModKnob).withArea ("ratioMod").withSize (24.0f, 24.0f),
+        noteSyncItem ("sizeLbl"),
     };
 }

@@ -141,7 +141,8 @@ TEST (Accessibility, EveryControlHasItsNameValueAndActions)
     AccessibleEditor scene;
     ASSERT_NE (scene.editor->getAccessibilityHandler(), nullptr);
 
-    // At the defaults, with every LFO free-running (so the synced-rate knobs are hidden).
+    // At the defaults, with every LFO free-running and the slice and delay time in ms (so the
+    // synced-rate and note-value knobs are hidden).
     const std::map<juce::String, Element> expected {
         { "Buffer Size", { "slider", "60 ms", "" } },
         { "Buffer Repeats", { "slider", "4", "" } },
@@ -149,6 +150,7 @@ TEST (Accessibility, EveryControlHasItsNameValueAndActions)
         { "Buffer Size Mod", { "slider", "0.0 %", "" } },
         { "Buffer Repeats Mod", { "slider", "0.0 %", "" } },
         { "Buffer Speed Ratio Mod", { "slider", "0.0 %", "" } },
+        { "Buffer Sync", { "button", "Off", "press toggle" } },
         { "LFO1 Rate", { "slider", "1.000 Hz", "" } },
         { "LFO1 Sync", { "button", "Off", "press toggle" } },
         { "LFO1 Wave", { "button", "SINE", "press" } },
@@ -163,6 +165,7 @@ TEST (Accessibility, EveryControlHasItsNameValueAndActions)
         { "Delay Feed", { "slider", "40.0 %", "" } },
         { "Delay Mix", { "slider", "50.0 %", "" } },
         { "Delay Time Mod", { "slider", "0.0 %", "" } },
+        { "Delay Sync", { "button", "Off", "press toggle" } },
         { "LFO3 Rate", { "slider", "1.000 Hz", "" } },
         { "LFO3 Sync", { "button", "Off", "press toggle" } },
         { "LFO3 Wave", { "button", "SINE", "press" } },

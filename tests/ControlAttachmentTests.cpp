@@ -81,6 +81,12 @@ const std::vector<ControlCase>& controlCases()
         { lfo3SyncedRate, K::knob, knobOf (&M::delayComponent, &DelayComponent::syncedRateKnob) },
         { amp, K::knob, knobOf (&M::outputComponent, &OutputComponent::ampKnob) },
         { dryWet, K::knob, knobOf (&M::outputComponent, &OutputComponent::dryWetKnob) },
+        { bufferSync, K::toggle, [] (M& main) -> juce::Component&
+          { return *main.stutterComponent.noteSyncButton; } },
+        { bufferSyncedSize, K::knob, knobOf (&M::stutterComponent, &StutterComponent::noteLengthKnob) },
+        { delaySync, K::toggle, [] (M& main) -> juce::Component&
+          { return *main.delayComponent.noteSyncButton; } },
+        { delaySyncedTime, K::knob, knobOf (&M::delayComponent, &DelayComponent::noteLengthKnob) },
     };
 
     return cases;
@@ -159,13 +165,9 @@ TEST (ControlAttachments, EveryParameterButTheChainOrderHasExactlyOneControl)
     for (const auto& testCase : controlCases())
         EXPECT_TRUE (covered.insert (testCase.parameter).second) << nameOf (testCase.parameter);
 
-    // The signal path and Follow Song are chosen from the configuration menu; the note values of
-    // slices and delay times have no controls in the panels yet.
-    EXPECT_EQ (covered.size(), static_cast<size_t> (numOriginalParameters - 1));
+    EXPECT_EQ (covered.size(), static_cast<size_t> (numParameters - 2));
     EXPECT_EQ (covered.count (chainOrder), 0u) << "the signal path is chosen from the configuration menu";
-
-    for (int i = numOriginalParameters; i < numParameters; ++i)
-        EXPECT_EQ (covered.count (i), 0u) << nameOf (static_cast<ParameterIndex> (i));
+    EXPECT_EQ (covered.count (songSync), 0u) << "Follow Song is a configuration menu item";
 }
 
 TEST (ControlAttachments, MovingAControlChangesExactlyItsParameter)

@@ -3,6 +3,7 @@
 #include "../processor/QuaventaAudioProcessor.h"
 #include "../zant/gui/OBLookAndFeel.h"
 #include "GuiTestSupport.h"
+#include <tuple>
 
 namespace
 {
@@ -135,6 +136,44 @@ TEST (MainLayout, SyncSwitchShowsTheSyncedRateKnobInPlaceOfTheRateKnob)
         scene.main.updateFromProcessor();
         EXPECT_TRUE (stage->rateKnob.isVisible());
         EXPECT_FALSE (stage->syncedRateKnob.isVisible());
+    }
+}
+
+TEST (MainLayout, NoteSyncSwitchShowsTheNoteValueKnobInPlaceOfTheTimeKnob)
+{
+    MainScene scene;
+    const std::tuple<const char*, StageComponent*, zant::gui::KnobControl*, const char*> stages[] = {
+        { "buffer_sync", &scene.main.stutterComponent, &scene.main.stutterComponent.sizeKnob, "1/16" },
+        { "delay_sync", &scene.main.delayComponent, &scene.main.delayComponent.timeKnob, "1/8D" }
+    };
+    EXPECT_EQ (scene.main.filterComponent.noteSyncButton, nullptr) << "the filter has no time to sync";
+
+    for (const auto& [syncId, stage, timeKnob, defaultNote] : stages)
+    {
+        SCOPED_TRACE (syncId);
+        scene.main.updateFromProcessor();
+        ASSERT_NE (stage->noteSyncButton, nullptr);
+        EXPECT_TRUE (timeKnob->isVisible());
+        EXPECT_FALSE (stage->noteLengthKnob.isVisible());
+        EXPECT_EQ (stage->noteLengthKnob.getBounds(), timeKnob->getBounds());
+
+        // The switch sits inside the panel, right of the time knob's label and above the knob.
+        const auto button = stage->noteSyncButton->getBounds();
+        EXPECT_EQ (button.getWidth(), 14);
+        EXPECT_TRUE (stage->getLocalBounds().contains (button));
+        EXPECT_LT (button.getBottom(), timeKnob->getY());
+        EXPECT_GT (button.getCentreX(), timeKnob->getBounds().getCentreX());
+
+        scene.automate (syncId, 1.0f);
+        scene.main.updateFromProcessor();
+        EXPECT_FALSE (timeKnob->isVisible());
+        EXPECT_TRUE (stage->noteLengthKnob.isVisible());
+        EXPECT_EQ (stage->noteLengthKnob.getTextFromValue (stage->noteLengthKnob.getValue()), defaultNote);
+
+        scene.automate (syncId, 0.0f);
+        scene.main.updateFromProcessor();
+        EXPECT_TRUE (timeKnob->isVisible());
+        EXPECT_FALSE (stage->noteLengthKnob.isVisible());
     }
 }
 

@@ -387,13 +387,23 @@ TEST (Vst3Module, FactoryPresetTextAsAHostStateRestoresThatPreset)
 namespace
 {
 /** A hexadecimal reference at the very end of the text once made JUCE's parser step past it: in
-    element text, after a declaration (a whole preset file of 69 bytes), and inside an attribute. */
-const char* const cutOffReferences[] = { "<A>&#X", "<A>&#x",
-                                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<QUAVENTA preset_name=\"x\">&#X",
-                                         "<QUAVENTA preset_name=\"x\">&#x", "<QUAVENTA preset_name=\"&#X" };
+    element text, after a declaration (a whole preset file of 69 bytes), and inside an attribute.
+    References to zero, surrogates and values beyond U+10FFFF were stored as malformed UTF-8, which
+    a later copy of the string wrote past its end. */
+const char* const brokenReferences[] = {
+    "<A>&#X",
+    "<A>&#x",
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<QUAVENTA preset_name=\"x\">&#X",
+    "<QUAVENTA preset_name=\"x\">&#x",
+    "<QUAVENTA preset_name=\"&#X",
+    "<QUAVENTA preset_name=\"x\"><PARAM id=\"amp\" value=\"+&#x400000;AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\"/></QUAVENTA>",
+    "<QUAVENTA preset_name=\"&#xD800;\"><PARAM id=\"amp\" value=\"-3\"/></QUAVENTA>",
+    "<QUAVENTA preset_name=\"&#1114112;\"><PARAM id=\"amp\" value=\"-3\"/></QUAVENTA>",
+    "<QUAVENTA preset_name=\"x\">&#0;<PARAM id=\"amp\" value=\"-3\"/></QUAVENTA>",
+};
 } // namespace
 
-TEST (State, CharacterReferenceCutOffByTheEndIsRefusedAsStateAndAsPreset)
+TEST (State, BrokenCharacterReferencesAreRefusedAsStateAndAsPreset)
 {
     QuaventaAudioProcessor processor;
     setDistinctValues (processor);
@@ -401,7 +411,7 @@ TEST (State, CharacterReferenceCutOffByTheEndIsRefusedAsStateAndAsPreset)
     const auto folder = TestHome::folder().getChildFile ("cut-off-references");
     TestHome::makeEmpty (folder);
 
-    for (const auto* text : cutOffReferences)
+    for (const auto* text : brokenReferences)
     {
         const auto length = std::strlen (text);
         EXPECT_EQ (parseXmlText (text, length), nullptr) << text;
@@ -419,20 +429,36 @@ TEST (State, CharacterReferenceCutOffByTheEndIsRefusedAsStateAndAsPreset)
         EXPECT_FALSE (processor.isSuspended());
     }
 
-    EXPECT_EQ (std::strlen (cutOffReferences[2]), 69u) << "the preset file as it was found";
+    EXPECT_EQ (std::strlen (brokenReferences[2]), 69u) << "the preset file as it was found";
+
+    // Legal references still read as their characters, the largest one included.
+    const auto legal = rawStateBlock ("<QUAVENTA preset_name=\"&#x41;&#66;&#x10FFFF;\"><PARAM id=\"amp\" value=\"-3\"/></QUAVENTA>");
+    processor.setStateInformation (legal.getData(), static_cast<int> (legal.getSize()));
+    EXPECT_EQ (processor.getPresetName(), juce::String ("AB") + juce::String::charToString (0x10ffff));
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("amp")->load(), -3.0f);
 }
 
-TEST (Preferences, CharacterReferenceCutOffByTheEndLeavesThemEmpty)
+TEST (Preferences, BrokenCharacterReferencesLeaveThemEmpty)
 {
+    // The references above, and the same faults inside a preferences file that would otherwise load.
+    std::vector<juce::String> texts (std::begin (brokenReferences), std::end (brokenReferences));
+    const juce::String widthSaved ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"ui_width\" val=\"900\"/>");
+    texts.push_back (widthSaved + "&#X");
+    texts.push_back (widthSaved + "<VALUE name=\"ui_height\" val=\"&#x");
+    texts.push_back (widthSaved + "<VALUE name=\"ui_height\" val=\"+&#x400000;AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\"/></PROPERTIES>");
+    texts.push_back (widthSaved + "<VALUE name=\"ui_height\" val=\"&#xDFFF;\"/></PROPERTIES>");
     const auto file = QuaventaAudioProcessor().preferences->getFile();
 
-    for (const auto* text : cutOffReferences)
+    for (const auto& text : texts)
     {
-        ASSERT_TRUE (file.replaceWithData (text, std::strlen (text)));
+        ASSERT_TRUE (file.replaceWithText (text));
         QuaventaAudioProcessor processor;
         EXPECT_TRUE (processor.preferences->getAllProperties().getAllKeys().isEmpty()) << text;
         EXPECT_EQ (processor.preferences->getIntValue (processor.uiWidthKey, 720), 720) << text;
     }
 
+    // The same file without the fault loads, so the cases above fail for the reference alone.
+    ASSERT_TRUE (file.replaceWithText (widthSaved + "</PROPERTIES>"));
+    EXPECT_EQ (QuaventaAudioProcessor().preferences->getIntValue ("ui_width", 720), 900);
     EXPECT_TRUE (file.deleteFile());
 }

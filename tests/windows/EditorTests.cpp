@@ -412,6 +412,7 @@ TEST_F (WindowsEditor, ScreenReadersFindTheControlsByNameWithTheirValuesAndActio
                                   Expected { "LFO2 Wave", button, "SINE", true, -1 },
                                   Expected { "Filter Type", button, "---", true, -1 },
                                   Expected { "LFO1 Sync", button, "Off", true, 0 },
+                                  Expected { "Buffer Sync", button, "Off", true, 0 },
                                   Expected { "Init", button, "", true, -1 },
                                   Expected { "Next Preset", button, "", true, -1 },
                                   Expected { "Randomize", button, "", true, -1 } })

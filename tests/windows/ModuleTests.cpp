@@ -203,6 +203,11 @@ TEST (WindowsModule, HostSeesTheParametersInOrderWithDefaultsTextsAndUnits)
         { "Amp", "dB", "0.000" },
         { "Dry/Wet", "%", "50.0" },
         { "Chain Order", "", "B -> F -> D" },
+        { "Follow Song", "", "Off" },
+        { "Buffer Sync", "", "Off" },
+        { "Buffer Synced Size", "", "1/16" },
+        { "Delay Sync", "", "Off" },
+        { "Delay Synced Time", "", "1/8D" },
     };
 
     const auto hosted = loadModule();
@@ -275,7 +280,7 @@ TEST (WindowsModule, HostStateRestoresEveryValueAndThePresetNameInANewInstance)
     const auto second = loadModule();
     second->instance().setStateInformation (hostState.getData(), static_cast<int> (hostState.getSize()));
 
-    for (int i = 0; i < 29; ++i)
+    for (int i = 0; i < 34; ++i)
     {
         auto* saved = plugin.getParameters()[i];
         auto* restored = second->instance().getParameters()[i];
@@ -305,8 +310,8 @@ TEST (WindowsModule, StateSavedByTheLinuxModuleLoadsUnchanged)
         EXPECT_EQ (windowsState->getStringAttribute ("preset_name"), linuxState->getStringAttribute ("preset_name"));
         const auto expected = storedValues (*linuxState);
         const auto seen = storedValues (*windowsState);
-        ASSERT_EQ (seen.size(), 29u) << file.getFileName();
-        ASSERT_EQ (expected.size(), 29u) << file.getFileName();
+        ASSERT_EQ (seen.size(), 34u) << file.getFileName();
+        ASSERT_EQ (expected.size(), 34u) << file.getFileName();
 
         for (const auto& [id, value] : expected)
             EXPECT_NEAR (seen.at (id), value, 1.0e-6 * std::max (1.0, std::abs (value))) << file.getFileName() << ": " << id;

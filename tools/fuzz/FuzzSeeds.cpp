@@ -56,9 +56,12 @@ void writeHandMadeSeeds (const juce::File& root)
     // A character reference cut off by the end of the text once made JUCE's parser read past it.
     const juce::String cutOff ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<QUAVENTA preset_name=\"x\">&#X");
     const juce::String cutOffInAttribute ("<QUAVENTA preset_name=\"&#x");
+    // A reference to no character once came out as malformed UTF-8 that a string copy wrote past.
+    const juce::String illegal ("<QUAVENTA preset_name=\"x\"><PARAM id=\"amp\" value=\"+&#x400000;AAAAAAAAAAAAAAAA\"/></QUAVENTA>");
 
     for (const auto* kind : { "state", "xml", "preset" })
-        for (const auto& [name, text] : { std::pair { "cut-off-reference", cutOff }, std::pair { "cut-off-reference-in-attribute", cutOffInAttribute } })
+        for (const auto& [name, text] : { std::pair { "cut-off-reference", cutOff }, std::pair { "cut-off-reference-in-attribute", cutOffInAttribute },
+                                          std::pair { "illegal-character-reference", illegal } })
             writeSeed (root, kind, name, std::strcmp (kind, "state") == 0 ? rawStateBlock (text) : bytesOf (text));
 }
 } // namespace
