@@ -1,11 +1,13 @@
 // Following the host's song: the built VST3 played from different places of a song, in loops, in
 // blocks of any length, through tempo changes and with the transport stopped.
 #include "../processor/QuaventaAudioProcessor.h"
+#include "Lv2Host.h"
 #include "TestHome.h"
 #include "Vst3Host.h"
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
+#include <utility>
 
 using namespace quaventa;
 
@@ -22,9 +24,14 @@ public:
     double bpm = 120.0;
     double quarterNotes = 0.0;
     juce::int64 samples = 0;
+    /** As LV2 hosts do: a position only when it starts or jumps, none while it just plays on. */
+    bool reportsOnlyJumps = false;
 
     juce::Optional<PositionInfo> getPosition() const override
     {
+        if (reportsOnlyJumps && ! std::exchange (jumped, false))
+            return {};
+
         PositionInfo position;
         position.setBpm (bpm);
         position.setTimeSignature (TimeSignature { 4, 4 });
@@ -38,6 +45,7 @@ public:
     /** Places the transport on a beat, at the sample a steady 120 bpm puts it unless told. */
     void startAt (double beat, juce::int64 sample = -1)
     {
+        jumped = true;
         quarterNotes = beat;
         samples = sample >= 0 ? sample : juce::roundToInt (beat * 60.0 / 120.0 * sampleRate);
     }
@@ -50,6 +58,9 @@ public:
         quarterNotes += numSamples * bpm / (60.0 * sampleRate);
         samples += numSamples;
     }
+
+private:
+    mutable bool jumped = true;
 };
 
 /** The song's own audio at any sample of it: noise over a chord, the same wherever playback starts. */
@@ -68,16 +79,23 @@ float songInput (int channel, juce::int64 sample)
 
 using Settings = std::map<juce::String, float>;
 
-/** Sets parameters by ID in their own units, as the reference processor's ranges convert them. */
+/** Sets parameters by ID in their own units, as the reference processor's ranges convert them.
+    An LV2 host knows them by name, and maps a control linearly over its range. */
 void apply (juce::AudioPluginInstance& plugin, const Settings& settings)
 {
     static QuaventaAudioProcessor reference;
+    const auto isLv2 = plugin.getPluginDescription().pluginFormatName == "LV2";
 
     for (const auto& [id, plain] : settings)
     {
         const auto index = reference.parameterIds.indexOf (id);
         ASSERT_GE (index, 0) << id;
-        plugin.getParameters()[index]->setValueNotifyingHost (reference.apvts.getParameter (id)->convertTo0to1 (plain));
+        const auto& declared = parameterTable[static_cast<size_t> (index)];
+        auto* parameter = isLv2 ? Lv2Host::findByName (plugin, declared.name) : plugin.getParameters()[index];
+        ASSERT_NE (parameter, nullptr) << id;
+        const auto linear = isLv2 && declared.kind == ParameterKind::continuous;
+        parameter->setValueNotifyingHost (linear ? (plain - declared.start) / (declared.end - declared.start)
+                                                 : reference.apvts.getParameter (id)->convertTo0to1 (plain));
     }
 }
 
@@ -110,7 +128,7 @@ struct Render
 using BlockHook = std::function<void (SongPlayHead&, juce::int64)>;
 
 Render playOn (juce::AudioPluginInstance& plugin, const Settings& settings, double startBeat, int numSamples, int blockSize,
-               const BlockHook& beforeBlock, juce::int64 startSample);
+               const BlockHook& beforeBlock, juce::int64 startSample, bool reportsOnlyJumps = false);
 
 /** A fresh instance, seeded alike every time, played from a beat of the song for a number of
     samples. The hook runs before each block, with the song sample the block starts at. */
@@ -123,10 +141,12 @@ Render play (const Settings& settings, double startBeat, int numSamples, int blo
 }
 
 Render playOn (juce::AudioPluginInstance& plugin, const Settings& settings, double startBeat, int numSamples, int blockSize,
-               const BlockHook& beforeBlock, juce::int64 startSample)
+               const BlockHook& beforeBlock, juce::int64 startSample, bool reportsOnlyJumps)
 {
+    plugin.setPlayConfigDetails (2, 2, sampleRate, blockSize);
     plugin.prepareToPlay (sampleRate, blockSize);
     SongPlayHead head;
+    head.reportsOnlyJumps = reportsOnlyJumps;
     head.startAt (startBeat, startSample);
     apply (plugin, settings);
     plugin.setPlayHead (&head);
@@ -391,3 +411,27 @@ TEST (SongSync, StatesAndPresetsFromBeforeLoadWithTheNewParametersAtTheirDefault
     EXPECT_EQ (xml->getStringAttribute (songSeedAttribute), juce::String (processor.getSongSeed()));
     EXPECT_EQ (processor.apvts.copyState().getProperty (songSeedAttribute).toString(), "") << "no seed in the tree presets are made of";
 }
+
+#if QUAVENTA_HAS_LV2
+TEST (SongSync, TheLv2FollowsTheSongBetweenTheHostsPositionEvents)
+{
+    // LV2 hosts send the song position when playback starts or jumps, and the plug-in follows the
+    // audio in between: the LV2 so hosted sounds as the VST3 told the position in every block,
+    // through a jump back to the loop's start.
+    const auto settings = with (songCases()[0].settings, { { "song_sync", 1.0f }, { "buffer_sync", 1.0f }, { "buffer_synced_size", 8.0f }, { "buffer_repeats", 5.0f }, { "lfo2_synced_rate", 9.0f } });
+    const auto loop = [] (SongPlayHead& head, juce::int64)
+    {
+        if (head.samples >= beatSample (26.0))
+            head.startAt (18.0 + static_cast<double> (head.samples - beatSample (26.0)) / samplesPerBeat);
+    };
+    const auto length = static_cast<int> (beatSample (12.0));
+    auto lv2 = Lv2Host::load (sampleRate, 490);
+    auto vst3 = Vst3Host::load (sampleRate, 490);
+    ASSERT_TRUE (lv2 != nullptr && vst3 != nullptr);
+
+    const auto told = playOn (*vst3, settings, 18.0, length, 490, loop, -1, false);
+    const auto followed = playOn (*lv2, settings, 18.0, length, 490, loop, -1, true);
+    EXPECT_LT (largestDifference (told, followed, told.firstSample, told.firstSample + length), 1.0e-5);
+    EXPECT_GT (rms (followed), 0.05);
+}
+#endif
