@@ -1,7 +1,8 @@
 // Quaventa in a real DAW: Ardour 7, headless, with its dummy audio backend. For the VST3 and the
 // LV2, the plug-in goes onto a track of a session, gets a few settings, and the session is
 // exported; the export must equal a direct render of the same input through the built VST3, and a
-// reloaded, saved-again session must export identically.
+// reloaded, saved-again session must export identically. Following the song, an export of bars 5
+// to 8 must sound as those bars of an export of the whole session.
 
 #include "../tools/render/AudioComparison.h"
 #include "TestHome.h"
@@ -32,8 +33,10 @@ struct Setting
     float normalised; // as a VST3 host sends it, from the pinned range and skew
 };
 
+using Settings = std::vector<Setting>;
+
 // A slice length, a filter type, a cutoff and a feedback, each away from its default.
-const Setting settings[] = {
+const Settings settings {
     { "buffer_size", 0, 120.0f, std::sqrt ((120.0f - 1.0f) / 999.0f) },
     { "filter_type", 10, 3.0f, 3.0f / 4.0f }, // "BPF"
     { "filter_cutoff", 11, 1500.0f, std::sqrt ((1500.0f - 20.0f) / 10980.0f) },
@@ -79,16 +82,18 @@ Run runLua (const juce::String& script, const juce::String& variables, const juc
     return runProcess ({ ardourLua().getFullPathName(), file.getFullPathName() }, 60);
 }
 
-juce::String luaVariables (const juce::File& sessionFolder, const juce::String& pluginType)
+juce::String luaVariables (const juce::File& sessionFolder, const juce::String& pluginType,
+                           const Settings& chosen = settings, double seconds = 2.5)
 {
     juce::String parameters;
 
-    for (const auto& s : settings)
+    for (const auto& s : chosen)
         parameters << "{ id = \"" << s.id << "\", index = " << s.index << ", value = "
                    << juce::String (pluginType == "VST3" ? s.normalised : s.plain, 9) << " }, ";
 
     return "session_dir = \"" + sessionFolder.getFullPathName() + "\"\nsession_name = \"test\"\nsample_rate = "
-           + juce::String (static_cast<int> (sampleRate)) + "\nplugin_type = \"" + pluginType + "\"\nseconds = 2.5\nparameters = { "
+           + juce::String (static_cast<int> (sampleRate)) + "\nplugin_type = \"" + pluginType + "\"\nseconds = " + juce::String (seconds)
+           + "\nparameters = { "
            + parameters + "}\n";
 }
 
@@ -223,86 +228,157 @@ bool installPlugins()
     return scan.finished;
 }
 
-/** A session with one stereo track holding one stereo region of the test signal. */
+/** A session with one stereo track holding one stereo region of the test signal, recorded once
+    for the tests that copy it. */
+struct Skeleton
+{
+    juce::File session;
+    juce::AudioBuffer<float> signal;
+    bool recorded = false;
+    juce::String log;
+};
+
+/** Ardour's Lua cannot import audio: it records a few seconds, then the test signal goes into the
+    recorded files. */
+Skeleton recordSkeleton (const juce::String& name, double seconds)
+{
+    Skeleton skeleton;
+    skeleton.session = TestHome::folder().getChildFile (name + "/session");
+    skeleton.session.getParentDirectory().createDirectory();
+    const auto recorded = runLua ("record-skeleton.lua", luaVariables (skeleton.session, "none", {}, seconds), skeleton.session.getParentDirectory());
+
+    if (! (recorded.finished && recorded.output.contains ("RECORDED")))
+    {
+        skeleton.log = recorded.output;
+        return skeleton;
+    }
+
+    juce::Array<juce::File> sources;
+    skeleton.session.getChildFile ("interchange").findChildFiles (sources, juce::File::findFiles, true, "*.wav");
+    sources.sort();
+
+    if (! (sources.size() == 2 && sources[0].getFileName().contains ("%L") && sources[1].getFileName().contains ("%R")))
+        return skeleton;
+
+    const auto recordedLength = quaventa::render::readAudioSamples (sources[0]).getNumSamples();
+    skeleton.signal = testSignal (recordedLength);
+    skeleton.recorded = true;
+
+    for (int c = 0; c < 2; ++c)
+        skeleton.recorded = skeleton.recorded && writeMonoFloatWav (sources[c], skeleton.signal.getReadPointer (c), recordedLength);
+
+    skeleton.session.getChildFile ("peaks").deleteRecursively();
+    return skeleton;
+}
+
+/** Sets up Ardour in the test home: the dummy backend shown, the plug-ins installed. */
+bool prepareArdour()
+{
+    // Debian's Ardour hides the dummy backend unless the user's configuration shows it.
+    const auto home = TestHome::folder();
+    home.getChildFile (".config/ardour7").createDirectory();
+    home.getChildFile (".config/ardour7/config")
+        .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Ardour>\n  <Config>\n"
+                          "    <Option name=\"hide-dummy-backend\" value=\"0\"/>\n  </Config>\n</Ardour>\n");
+    static const auto installed = installPlugins();
+    return installed;
+}
+
+/** Exports the session's range through Ardour's own exporter, as 32-bit float. Ardour 7.3 now
+    and then never finishes an export it has started, so a run that times out is tried again. */
+juce::AudioBuffer<float> exportSession (const juce::File& session, const juce::String& name)
+{
+    const auto file = session.getParentDirectory().getChildFile (name);
+
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        file.deleteFile();
+        const auto run = runProcess ({ ardourExport().getFullPathName(), "-b", "float", "-o", file.getFullPathName(),
+                                       session.getFullPathName(), "test" },
+                                     60);
+
+        if (run.finished)
+            return quaventa::render::readAudioSamples (file);
+    }
+
+    return {};
+}
+
+/** A copy of the skeleton for one plug-in format with Quaventa inserted and set, and what Ardour
+    said while doing it. */
+struct Inserted
+{
+    juce::File session;
+    bool done = false;
+    juce::String output;
+};
+
+Inserted sessionWithPlugin (const Skeleton& skeleton, const juce::String& pluginType, const Settings& chosen, double seconds)
+{
+    const auto folder = TestHome::folder().getChildFile (skeleton.session.getParentDirectory().getFileName() + "-" + pluginType.toLowerCase());
+    Inserted inserted { folder.getChildFile ("session") };
+    folder.createDirectory();
+
+    if (! skeleton.session.copyDirectoryTo (inserted.session))
+        return inserted;
+
+    const auto run = runLua ("insert-plugin.lua", luaVariables (inserted.session, pluginType, chosen, seconds), folder);
+    inserted.done = run.finished && run.output.contains ("INSERTED");
+    inserted.output = run.output;
+    return inserted;
+}
+
+/** Sets the range an export covers, as a user drags the session's start and end markers: in the
+    session file, where Ardour 7 keeps positions in its superclock ticks. */
+bool setSessionRange (const juce::File& session, double startSeconds, double endSeconds)
+{
+    const auto file = session.getChildFile ("test.ardour");
+    const auto xml = juce::parseXML (file);
+
+    if (xml == nullptr)
+        return false;
+
+    const auto ticksPerSecond = xml->getChildByName ("TempoMap") != nullptr
+                                    ? xml->getChildByName ("TempoMap")->getDoubleAttribute ("superclocks-per-second")
+                                    : 0.0;
+    auto* locations = xml->getChildByName ("Locations");
+
+    if (ticksPerSecond <= 0.0 || locations == nullptr)
+        return false;
+
+    for (auto* location : locations->getChildIterator())
+        if (location->getStringAttribute ("flags").contains ("IsSessionRange"))
+        {
+            location->setAttribute ("start", "a" + juce::String (static_cast<juce::int64> (std::llround (startSeconds * ticksPerSecond))));
+            location->setAttribute ("end", "a" + juce::String (static_cast<juce::int64> (std::llround (endSeconds * ticksPerSecond))));
+            return xml->writeTo (file);
+        }
+
+    return false;
+}
+
 class ArdourSession : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        const auto home = TestHome::folder();
-
-        // Debian's Ardour hides the dummy backend unless the user's configuration shows it.
-        home.getChildFile (".config/ardour7").createDirectory();
-        home.getChildFile (".config/ardour7/config")
-            .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Ardour>\n  <Config>\n"
-                              "    <Option name=\"hide-dummy-backend\" value=\"0\"/>\n  </Config>\n</Ardour>\n");
-        installed = installPlugins();
-
-        // Ardour's Lua cannot import audio: record a few seconds, then put the test signal into the
-        // recorded files.
-        skeleton = home.getChildFile ("skeleton/session");
-        skeleton.getParentDirectory().createDirectory();
-        const auto recorded = runLua ("record-skeleton.lua", luaVariables (skeleton, "none"), skeleton.getParentDirectory());
-        recordedOk = recorded.finished && recorded.output.contains ("RECORDED");
-
-        if (! recordedOk)
-        {
-            log = recorded.output;
-            return;
-        }
-
-        juce::Array<juce::File> sources;
-        skeleton.getChildFile ("interchange").findChildFiles (sources, juce::File::findFiles, true, "*.wav");
-        sources.sort();
-        recordedOk = sources.size() == 2 && sources[0].getFileName().contains ("%L") && sources[1].getFileName().contains ("%R");
-
-        if (! recordedOk)
-            return;
-
-        const auto recordedLength = quaventa::render::readAudioSamples (sources[0]).getNumSamples();
-        signal = testSignal (recordedLength);
-
-        for (int c = 0; c < 2; ++c)
-            recordedOk = recordedOk && writeMonoFloatWav (sources[c], signal.getReadPointer (c), recordedLength);
-
-        skeleton.getChildFile ("peaks").deleteRecursively();
-    }
-
-    /** Exports the session's range through Ardour's own exporter, as 32-bit float. Ardour 7.3 now
-        and then never finishes an export it has started, so a run that times out is tried again. */
-    static juce::AudioBuffer<float> exportSession (const juce::File& session, const juce::String& name)
-    {
-        const auto file = session.getParentDirectory().getChildFile (name);
-
-        for (int attempt = 0; attempt < 2; ++attempt)
-        {
-            file.deleteFile();
-            const auto run = runProcess ({ ardourExport().getFullPathName(), "-b", "float", "-o", file.getFullPathName(),
-                                           session.getFullPathName(), "test" },
-                                         30);
-
-            if (run.finished)
-                return quaventa::render::readAudioSamples (file);
-        }
-
-        return {};
+        installed = prepareArdour();
+        skeleton = recordSkeleton ("skeleton", 2.5);
     }
 
     void checkFormat (const juce::String& pluginType)
     {
         ASSERT_TRUE (installed) << "the plug-ins could not be installed into the test home";
-        ASSERT_TRUE (recordedOk) << "Ardour recorded no session skeleton:\n"
-                                 << log;
-
-        const auto folder = TestHome::folder().getChildFile (pluginType.toLowerCase());
-        const auto session = folder.getChildFile ("session");
-        folder.createDirectory();
-        ASSERT_TRUE (skeleton.copyDirectoryTo (session));
-        const auto variables = luaVariables (session, pluginType);
+        ASSERT_TRUE (skeleton.recorded) << "Ardour recorded no session skeleton:\n"
+                                        << skeleton.log;
 
         // Insert, set and save.
-        const auto inserted = runLua ("insert-plugin.lua", variables, folder);
-        ASSERT_TRUE (inserted.finished && inserted.output.contains ("INSERTED")) << inserted.output;
+        const auto inserted = sessionWithPlugin (skeleton, pluginType, settings, 2.5);
+        ASSERT_TRUE (inserted.done) << inserted.output;
+        const auto& session = inserted.session;
+        const auto folder = session.getParentDirectory();
+        const auto variables = luaVariables (session, pluginType);
+        const auto& signal = skeleton.signal;
         const auto shown = reportedValues (inserted.output);
 
         for (const auto& s : settings)
@@ -344,16 +420,84 @@ protected:
             EXPECT_TRUE (sameStart (exportedAgain, exported, exported.getNumSamples()));
     }
 
-    static inline bool installed = false, recordedOk = false;
-    static inline juce::File skeleton;
-    static inline juce::AudioBuffer<float> signal;
-    static inline juce::String log;
+    static inline bool installed = false;
+    static inline Skeleton skeleton;
 };
 } // namespace
 
 TEST_F (ArdourSession, Vst3ExportEqualsDirectRenderAndSurvivesReload) { checkFormat ("VST3"); }
 
 TEST_F (ArdourSession, Lv2ExportEqualsDirectRenderAndSurvivesReload) { checkFormat ("LV2"); }
+
+namespace
+{
+/** Following the song: LFO 2 sweeps a band-pass once every three bars, and the stutter captures
+    five eighths a cycle (two and a half beats). Neither period divides the eight seconds to bar 5,
+    so a free-running instance would sound otherwise there. */
+const Settings songSettings {
+    { "buffer_repeats", 1, 5.0f, std::sqrt ((5.0f - 1.0f) / 127.0f) },
+    { "filter_type", 10, 3.0f, 3.0f / 4.0f },
+    { "filter_cutoff", 11, 1500.0f, std::sqrt ((1500.0f - 20.0f) / 10980.0f) },
+    { "filter_cutoff_mod", 13, 80.0f, 0.8f },
+    { "lfo2_wave", 14, 4.0f, 4.0f / 6.0f },
+    { "lfo2_sync", 16, 1.0f, 1.0f },
+    { "lfo2_synced_rate", 17, 2.0f, 2.0f / 22.0f },
+    { "song_sync", 29, 1.0f, 1.0f },
+    { "buffer_sync", 30, 1.0f, 1.0f },
+    { "buffer_synced_size", 31, 8.0f, 8.0f / 18.0f },
+};
+
+constexpr double songSeconds = 17.5;
+
+class ArdourSong : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        installed = prepareArdour();
+        skeleton = recordSkeleton ("song-skeleton", songSeconds);
+    }
+
+    /** At Ardour's 120 bpm a bar lasts two seconds: bars 5 to 8 run from 8 s to 16 s. */
+    static void checkBarsFiveToEight (const juce::String& pluginType)
+    {
+        ASSERT_TRUE (installed) << "the plug-ins could not be installed into the test home";
+        ASSERT_TRUE (skeleton.recorded) << "Ardour recorded no session skeleton:\n"
+                                        << skeleton.log;
+
+        const auto inserted = sessionWithPlugin (skeleton, pluginType, songSettings, songSeconds);
+        ASSERT_TRUE (inserted.done) << inserted.output;
+        const auto whole = exportSession (inserted.session, "whole.wav");
+        ASSERT_EQ (whole.getNumChannels(), 2) << "no export of the whole session";
+        ASSERT_GE (whole.getNumSamples(), static_cast<int> (16.0 * sampleRate));
+
+        ASSERT_TRUE (setSessionRange (inserted.session, 8.0, 16.0));
+        const auto bars = exportSession (inserted.session, "bars-5-to-8.wav");
+        const auto again = exportSession (inserted.session, "bars-5-to-8-again.wav");
+        ASSERT_EQ (bars.getNumSamples(), static_cast<int> (8.0 * sampleRate));
+        ASSERT_EQ (again.getNumSamples(), bars.getNumSamples());
+        EXPECT_TRUE (sameStart (bars, again, bars.getNumSamples())) << "two exports of the same bars differ";
+
+        // From bar 6 on, every stage has forgotten where the export started.
+        juce::AudioBuffer<float> sameBars (2, bars.getNumSamples());
+
+        for (int c = 0; c < 2; ++c)
+            sameBars.copyFrom (c, 0, whole, c, static_cast<int> (8.0 * sampleRate), bars.getNumSamples());
+
+        const auto settled = static_cast<int> (2.0 * sampleRate);
+        const auto difference = quaventa::render::largestDifference (sameBars, bars, settled, bars.getNumSamples());
+        EXPECT_LT (difference.largest, 1.0e-5) << "bars 6 to 8 of the whole export and of the export of bars 5 to 8";
+        EXPECT_GT (bars.getRMSLevel (0, settled, bars.getNumSamples() - settled), 0.01);
+    }
+
+    static inline bool installed = false;
+    static inline Skeleton skeleton;
+};
+} // namespace
+
+// Only the VST3: Ardour 7.3 sends the LV2 on an audio track no song position at all (a build that
+// logged every position it was given received none), so there the LV2 runs freely.
+TEST_F (ArdourSong, Vst3ExportOfBarsFiveToEightSoundsAsThoseBarsOfTheWholeSession) { checkBarsFiveToEight ("VST3"); }
 
 int main (int argc, char** argv)
 {

@@ -1152,6 +1152,20 @@ TEST (NoteLengths, LastTheirBeatsAtTheTempoAndStopAtABarAtThirtyBpm)
         EXPECT_NEAR (noteLengthMs (c.noteLength, c.bpm), c.ms, c.ms * 1.0e-6) << "note " << c.noteLength << " at " << c.bpm << " bpm";
 }
 
+TEST_F (DelayFixture, DelayHeldAtTwoSecondsReadsTheSampleWrittenTwoSecondsBefore)
+{
+    // A time beyond the reach is held at two seconds exactly, 88200 samples at 44.1 kHz: the
+    // impulse comes back whole, from the oldest sample the two-second reach holds.
+    settings = { 2500.0f, 0.0f, 1.0f, 0.0f };
+    run (std::vector<float> (40000, 0.0f));
+    std::vector<float> impulse (88210, 0.0f);
+    impulse[0] = 0.25f;
+    const auto output = run (impulse);
+    EXPECT_FLOAT_EQ (output[88200], fastTanh (0.25f));
+    EXPECT_EQ (output[88199], 0.0f);
+    EXPECT_EQ (output[88201], 0.0f);
+}
+
 TEST_F (DelayFixture, LongReachReturnsAnImpulseFromBeyondTwoSecondsUpToSixteen)
 {
     // The float glide stops where a step no longer changes the time: up to half an ulp of the time

@@ -218,6 +218,8 @@ std::vector<SongCase> songCases()
         { "smooth random", with (filtered, { { "lfo2_wave", 6.0f }, { "lfo2_sync", 1.0f }, { "lfo2_synced_rate", 6.0f } }) },
         // Five repeats of an eighth make a cycle of two and a half beats, which the start does not divide.
         { "synced 1/8 slices", with (neutral(), { { "buffer_sync", 1.0f }, { "buffer_synced_size", 8.0f }, { "buffer_repeats", 5.0f } }) },
+        // Seven slices of 100 ms make a cycle of 0.7 s, which the start does not divide either.
+        { "slices in ms", with (neutral(), { { "buffer_size", 100.0f }, { "buffer_repeats", 7.0f } }) },
         { "synced delay", with (neutral(), { { "delay_sync", 1.0f }, { "delay_synced_time", 6.0f }, { "delay_mix", 50.0f }, { "delay_feed", 20.0f }, { "delay_time_mod", 20.0f }, { "lfo3_sync", 1.0f }, { "lfo3_synced_rate", 4.0f } }) },
     };
 }
@@ -334,6 +336,31 @@ TEST (SongSync, ATempoChangeKeepsThePhasesOnTheBeat)
                                                    - fromBarFour.audio.getSample (c, n)));
 
     EXPECT_LT (largest, 1.0e-5);
+}
+
+TEST (SongSync, AJumpWithinACycleStartsTheCaptureWhereItLands)
+{
+    // Cycles of four bars (a bar's slice, four times): playing from beat 0 to beat 2 and jumping
+    // back to beat 0.5 lands in the same cycle. The capture starts afresh there, so the slice
+    // replayed from a bar after the jump is the one playback started at beat 0.5 captures.
+    const auto settings = with (neutral(), { { "song_sync", 1.0f }, { "buffer_sync", 1.0f }, { "buffer_synced_size", 0.0f }, { "buffer_repeats", 4.0f } });
+    const auto jumpAt = beatSample (2.0), replayFrom = beatSample (4.0), replayTo = beatSample (8.0);
+    const auto jumped = play (settings, 0.0, static_cast<int> (jumpAt + replayTo), 490,
+                              [jumpAt] (SongPlayHead& head, juce::int64)
+                              {
+                                  if (head.samples == jumpAt)
+                                      head.startAt (0.5);
+                              });
+    const auto fromThere = play (settings, 0.5, static_cast<int> (replayTo), 490);
+    ASSERT_EQ (jumpAt % 490, 0);
+    double largest = 0.0;
+
+    for (int c = 0; c < 2; ++c)
+        for (auto n = replayFrom; n < replayTo; ++n)
+            largest = std::max (largest, std::abs (static_cast<double> (jumped.audio.getSample (c, static_cast<int> (jumpAt + n)))
+                                                   - fromThere.audio.getSample (c, static_cast<int> (n))));
+
+    EXPECT_LT (largest, 1.0e-6);
 }
 
 TEST (SongSync, AStoppedTransportRunsFreely)

@@ -39,6 +39,37 @@ void heavy (QuaventaAudioProcessor& processor)
         setPlain (processor, index, value);
 }
 
+/** The heavy state following a playing song, with the slice and the delay time in note values. */
+void heavyFollowingSong (QuaventaAudioProcessor& processor)
+{
+    heavy (processor);
+
+    for (auto [index, value] : std::initializer_list<std::pair<int, float>> {
+             { songSync, 1.0f }, { bufferSync, 1.0f }, { bufferSyncedSize, 10.0f }, { delaySync, 1.0f }, { delaySyncedTime, 6.0f } })
+        setPlain (processor, index, value);
+}
+
+/** A transport that plays on at 120 bpm, block after block. */
+class PlayingSong : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo position;
+        position.setBpm (120.0);
+        position.setIsPlaying (true);
+        position.setTimeInSamples (samples);
+        position.setTimeInSeconds (static_cast<double> (samples) / sampleRate);
+        position.setPpqPosition (static_cast<double> (samples) / sampleRate * 2.0);
+        return position;
+    }
+
+    void advance (int numSamples) { samples += numSamples; }
+
+private:
+    juce::int64 samples = 0;
+};
+
 juce::AudioBuffer<float> makeNoise (int length)
 {
     juce::AudioBuffer<float> noise (2, length);
@@ -69,6 +100,8 @@ void timeProcessing (benchmark::State& state, juce::AudioProcessor& processor, i
     const auto noise = makeNoise (blockSize);
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
+    PlayingSong song;
+    processor.setPlayHead (&song);
 
     for (auto _ : state)
     {
@@ -76,9 +109,11 @@ void timeProcessing (benchmark::State& state, juce::AudioProcessor& processor, i
             buffer.copyFrom (c, 0, noise, c, 0, blockSize);
 
         processor.processBlock (buffer, midi);
+        song.advance (blockSize);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
+    processor.setPlayHead (nullptr);
     processor.releaseResources();
 
     reportRealTimeFactor (state, blockSize);
@@ -198,6 +233,11 @@ static void Heavy (benchmark::State& state)
     runScenario (state, heavy);
 }
 
+static void HeavyFollowingSong (benchmark::State& state)
+{
+    runScenario (state, heavyFollowingSong);
+}
+
 static void Vst3Defaults (benchmark::State& state)
 {
     runScenarioThroughModule (state, defaults);
@@ -246,6 +286,7 @@ BENCHMARK (FilterStageModulated)->Arg (64)->Arg (512);
 BENCHMARK (DelayStageModulated)->Arg (64)->Arg (512);
 BENCHMARK (FilterAloneModulated)->Arg (64)->Arg (512);
 BENCHMARK (Heavy)->Arg (64)->Arg (512);
+BENCHMARK (HeavyFollowingSong)->Arg (64)->Arg (512);
 BENCHMARK (Vst3Defaults)->Arg (64)->Arg (512);
 BENCHMARK (Vst3Heavy)->Arg (64)->Arg (512);
 BENCHMARK (CreateInstance)->Unit (benchmark::kMillisecond);

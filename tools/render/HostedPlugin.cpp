@@ -2,6 +2,8 @@
 
 #include "RenderError.h"
 
+#include "../../processor/StateXml.h"
+
 namespace quaventa::render
 {
 namespace
@@ -83,7 +85,12 @@ void HostedPlugin::writePluginBlock (const juce::MemoryBlock& block)
 std::unique_ptr<juce::XmlElement> HostedPlugin::readState()
 {
     const auto block = readPluginBlock();
-    return juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+    auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+
+    if (state != nullptr)
+        state->removeAttribute (songSeedAttribute);
+
+    return state;
 }
 
 void HostedPlugin::writeState (const juce::XmlElement& state)

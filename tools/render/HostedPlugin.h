@@ -14,7 +14,8 @@ public:
 
     juce::AudioPluginInstance& instance() noexcept { return *plugin; }
 
-    /** The plug-in's state XML (root "QUAVENTA"), as it would save it into a project. */
+    /** The plug-in's state XML (root "QUAVENTA") as a preset holds it: what it would save into a
+        project, without the instance's own song seed. */
     std::unique_ptr<juce::XmlElement> readState();
 
     /** Restores a state XML the way a host restores a saved project. */
