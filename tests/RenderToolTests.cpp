@@ -423,6 +423,62 @@ TEST_F (RenderTool, RefusesWithAClearMessageAndTouchesNoFile)
     }
 }
 
+TEST_F (RenderTool, AcceptsEveryBoundAsShownAndRefusesJustBeyondIt)
+{
+    struct Bounds
+    {
+        const char* id;
+        const char *lowest, *highest, *belowLowest, *aboveHighest;
+    };
+
+    // The bounds as --list-parameters and the editor show them.
+    const Bounds bounds[] = {
+        { "buffer_size", "1", "1000", "0.9", "1000.1" },
+        { "buffer_repeats", "1", "128", "0.9", "128.1" },
+        { "buffer_speed_ratio", "-2", "2", "-2.001", "2.001" },
+        { "buffer_size_mod", "0", "100", "-0.1", "100.1" },
+        { "buffer_repeats_mod", "0", "100", "-0.1", "100.1" },
+        { "buffer_speed_ratio_mod", "0", "100", "-0.1", "100.1" },
+        { "lfo1_rate", "0.001", "40", "0.0009", "40.01" },
+        { "filter_cutoff", "20", "11000", "19.9", "11000.1" },
+        { "filter_resonance", "0", "100", "-0.1", "100.1" },
+        { "filter_cutoff_mod", "0", "100", "-0.1", "100.1" },
+        { "lfo2_rate", "0.001", "40", "0.0009", "40.01" },
+        { "delay_time", "1", "1000", "0.9", "1000.1" },
+        { "delay_feed", "0", "100", "-0.1", "100.1" },
+        { "delay_mix", "0", "100", "-0.1", "100.1" },
+        { "delay_time_mod", "0", "100", "-0.1", "100.1" },
+        { "lfo3_rate", "0.001", "40", "0.0009", "40.01" },
+        { "amp", "-70", "6", "-70.01", "6.01" },
+        { "dry_wet", "0", "100", "-0.1", "100.1" },
+    };
+
+    for (const auto end : { &Bounds::lowest, &Bounds::highest })
+    {
+        juce::StringArray arguments { "--force", "input.wav", "output.wav", "--save-state", "bounds.qvcp" };
+
+        for (const auto& b : bounds)
+            arguments.addArray (juce::StringArray { "--set", juce::String (b.id) + "=" + b.*end });
+
+        const auto result = run (arguments);
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        QuaventaAudioProcessor processor;
+        processor.loadPresetFromFile (file ("bounds.qvcp"));
+
+        for (const auto& b : bounds)
+            EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (b.id)->load(), juce::String (b.*end).getFloatValue()) << b.id;
+    }
+
+    for (const auto& b : bounds)
+        for (const auto* beyond : { b.belowLowest, b.aboveHighest })
+        {
+            const auto setting = juce::String (b.id) + "=" + beyond;
+            const auto result = run ({ "--force", "input.wav", "output.wav", "--set", setting });
+            EXPECT_NE (result.exitCode, 0) << setting;
+            EXPECT_TRUE (result.output.contains ("out of range for " + juce::String (b.id))) << result.output;
+        }
+}
+
 TEST_F (RenderTool, ForceReplacesAnExistingOutput)
 {
     file ("existing.wav").replaceWithText ("an earlier render");

@@ -54,10 +54,14 @@ float ParameterCatalogue::parseNumber (const ParameterDeclaration& declared, con
         throw RenderError ("\"" + text + "\" is not a value of " + declared.id + ": give a number"
                            + (unit.isNotEmpty() ? " in " + unit : juce::String()) + ".");
 
-    if (value < declared.start || value > declared.end)
+    // The bounds are floats, and the texts that show them are rounded: 0.001 lies below the float
+    // nearest to it. Compared as the float the parameter would store, every shown bound is accepted.
+    const auto stored = static_cast<float> (value);
+
+    if (! std::isfinite (stored) || stored < declared.start || stored > declared.end)
         throw RenderError ("Value " + text + " is out of range for " + declared.id + ": it takes " + rangeOf (declared) + ".");
 
-    return static_cast<float> (value);
+    return stored;
 }
 
 float ParameterCatalogue::parseChoice (const ParameterDeclaration& declared, const juce::String& text)
