@@ -2,6 +2,7 @@
 // renders are compared with the in-process processor fed the same audio in the same blocks.
 #include "../processor/QuaventaAudioProcessor.h"
 #include "../tools/render/AudioComparison.h"
+#include "TestHome.h"
 #include <functional>
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -82,6 +83,14 @@ void writeAudio (const juce::File& file, const juce::AudioBuffer<float>& audio, 
     ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()));
 }
 
+/** Cuts the last bytes off a file, as a copy that stopped early or a recording still being written. */
+void cutShort (const juce::File& file, size_t bytes)
+{
+    juce::MemoryBlock data;
+    ASSERT_TRUE (file.loadFileAsData (data));
+    ASSERT_TRUE (file.replaceWithData (data.getData(), data.getSize() - bytes));
+}
+
 /** The whole file; fails the test (by throwing) when it cannot be read. */
 render::DecodedAudio readAudio (const juce::File& file) { return render::readAudioFile (file).value(); }
 
@@ -137,8 +146,10 @@ class RenderTool : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quaventa-render-test", {});
-        ASSERT_TRUE (folder.createDirectory());
+        // Inside this process's own home, made by mkdtemp: tests running side by side never share it.
+        folder = TestHome::folder().getChildFile ("render-test");
+        TestHome::makeEmpty (folder);
+        ASSERT_TRUE (folder.isDirectory());
         input = makeSignal (2, 22050);
         writeAudio (file ("input.wav"), input, 32);
     }
@@ -382,6 +393,11 @@ TEST_F (RenderTool, RefusesWithAClearMessageAndTouchesNoFile)
     file ("existing.flac").replaceWithText ("an earlier render");
     file ("existing.qvcp").replaceWithText ("an earlier state");
     writeAudio (file ("48k.wav"), makeSignal (2, 4800), 32, 48000.0);
+    // 1000 frames cut off: 8 bytes a frame at 32 bits, 6 at 24.
+    writeAudio (file ("cut.wav"), input, 32);
+    cutShort (file ("cut.wav"), 8000);
+    writeAudio (file ("cut.aiff"), input, 24);
+    cutShort (file ("cut.aiff"), 6000);
 
     const std::vector<ErrorCase> cases {
         { { "missing.wav", "existing.wav", "--force" }, "Input file not found" },
@@ -405,6 +421,10 @@ TEST_F (RenderTool, RefusesWithAClearMessageAndTouchesNoFile)
         { { "input.wav", "existing.wav", "--force", "--wet" }, "Unknown option --wet" },
         { { "input.wav", "input.wav", "--force" }, "would replace the input" },
         { { "input.wav", "existing.ogg", "--force" }, "the output must end in .wav, .flac, .aif or .aiff" },
+        { { "cut.wav", "existing.wav", "--force" }, "cut.wav ends early: its header promises 22050 samples (0.500 s) but the file holds 21050 samples (0.477 s), so 1000 samples (0.023 s) are missing" },
+        { { "cut.aiff", "existing.wav", "--force" }, "so 1000 samples (0.023 s) are missing" },
+        // Linux refuses every user, root too, a new file in /sys, where a folder made read-only would not stop root.
+        { { "input.wav", "/sys/quaventa-render-test.wav" }, "Cannot write /sys/quaventa-render-test.wav: permission denied." },
     };
 
     for (const auto& testCase : cases)
@@ -477,6 +497,30 @@ TEST_F (RenderTool, AcceptsEveryBoundAsShownAndRefusesJustBeyondIt)
             EXPECT_NE (result.exitCode, 0) << setting;
             EXPECT_TRUE (result.output.contains ("out of range for " + juce::String (b.id))) << result.output;
         }
+}
+
+TEST_F (RenderTool, AnInterruptedRenderLeavesNoFileAndEndsAsTheSignalAsks)
+{
+    // The shell starts a ten-minute render, waits until its unfinished file appears, signals it
+    // and prints the status it ended with (128 + the signal's number).
+    const juce::String script = "\"$0\" --plugin \"$1\" --quiet --tail 600 input.wav output.wav & pid=$!\n"
+                                "for i in $(seq 400); do [ \"$(ls | wc -l)\" -gt 1 ] && break; sleep 0.05; done\n"
+                                "kill -$2 $pid; wait $pid; echo \"status $?\"; ls\n";
+
+    for (const auto& [name, status] : { std::pair { "INT", 130 }, std::pair { "TERM", 143 } })
+    {
+        SCOPED_TRACE (name);
+        const juce::File previous = juce::File::getCurrentWorkingDirectory();
+        folder.setAsCurrentWorkingDirectory();
+        juce::ChildProcess shell;
+        ASSERT_TRUE (shell.start (juce::StringArray { "/bin/sh", "-c", script, QUAVENTA_RENDER_TOOL_PATH, QUAVENTA_VST3_PATH, name }));
+        const auto output = shell.readAllProcessOutput();
+        previous.setAsCurrentWorkingDirectory();
+
+        EXPECT_TRUE (output.contains ("status " + juce::String (status))) << output;
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 1) << "only the input stays:\n"
+                                                                                   << output;
+    }
 }
 
 TEST_F (RenderTool, ForceReplacesAnExistingOutput)

@@ -145,7 +145,7 @@ bool writeInputs (const std::vector<ReferenceSignals::Input>& inputs, const juce
 
         try
         {
-            const auto writer = quaventa::render::AudioFiles::createWriter (wav, file, sampleRate, 32);
+            const auto writer = quaventa::render::AudioFiles::createWriter (wav, file, sampleRate, 32, file);
             writer->writeFromAudioSampleBuffer (input.audio, 0, input.audio.getNumSamples());
         }
         catch (const quaventa::render::RenderError& error)

@@ -11,7 +11,8 @@ class AudioFiles
 public:
     AudioFiles();
 
-    /** Throws RenderError if the file is missing or not audio in a supported format. */
+    /** Throws RenderError if the file is missing, not audio in a supported format, or a WAV or
+        AIFF file that holds less than its header promises. */
     std::unique_ptr<juce::AudioFormatReader> openInput (const juce::File& file);
 
     /** The format the file's extension names; throws RenderError for other extensions. */
@@ -21,9 +22,10 @@ public:
         RenderError if the format cannot store the requested depth. */
     static int bitDepthFor (juce::AudioFormat& format, std::optional<int> requested);
 
-    /** Throws RenderError if the writer cannot be created. */
+    /** Throws RenderError, naming shownAs and the reason, if the writer cannot be created. The
+        file may be a temporary one that the user would not recognise. */
     static std::unique_ptr<juce::AudioFormatWriter> createWriter (juce::AudioFormat& format, const juce::File& file,
-                                                                  double sampleRate, int bitDepth);
+                                                                  double sampleRate, int bitDepth, const juce::File& shownAs);
 
 private:
     juce::AudioFormatManager manager;

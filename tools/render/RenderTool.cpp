@@ -2,6 +2,7 @@
 
 #include "AudioFiles.h"
 #include "HostedPlugin.h"
+#include "InterruptCleanup.h"
 #include "OfflineRenderer.h"
 #include "ParameterCatalogue.h"
 #include "PresetLibrary.h"
@@ -188,7 +189,8 @@ void RenderTool::render() const
     // leaves no partial file and an existing file stays as it was.
     juce::TemporaryFile temporary (options.output);
     {
-        auto writer = AudioFiles::createWriter (outputFormat, temporary.getFile(), sampleRate, bitDepth);
+        const InterruptCleanup cleanup (temporary.getFile());
+        auto writer = AudioFiles::createWriter (outputFormat, temporary.getFile(), sampleRate, bitDepth, options.output);
         ProgressBar progress (! options.quiet && ProgressBar::errorStreamIsTerminal());
         OfflineRenderer (plugin.instance(), settings).render (*input, *writer, [&progress] (double fraction)
                                                               { progress.update (fraction); });
