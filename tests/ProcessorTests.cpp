@@ -335,33 +335,74 @@ TEST (Processor, Controller85AboveHalfRandomisesAllButAmpAndDryWet)
     EXPECT_NE (allPlainValues (processor), before);
 }
 
-TEST (Processor, ProcessBlockAllocatesNothing)
+/** A transport that plays on at 120 bpm from each block to the next, and jumps back now and then. */
+class PlayingSong : public juce::AudioPlayHead
 {
-    QuaventaAudioProcessor processor;
-    setPlain (processor, filterType, 3.0f);
-    setPlain (processor, bufferSizeMod, 100.0f);
-    setPlain (processor, delayTimeMod, 100.0f);
-    setPlain (processor, filterCutoffMod, 100.0f);
-    setPlain (processor, lfo2Sync, 1.0f);
-    processor.prepareToPlay (48000.0, 512);
-
-    auto buffer = noiseBuffer (512);
-    auto oversized = noiseBuffer (2000);
-    auto midi = controller85 (127);
-    juce::MidiBuffer none;
-
-    // Warm up JUCE's own lazily created listener state outside the counted scope.
-    processor.processBlock (buffer, midi);
-
-    AllocationCounter counter;
-
-    for (int block = 0; block < 50; ++block)
+public:
+    juce::Optional<PositionInfo> getPosition() const override
     {
-        processor.processBlock (buffer, block % 5 == 0 ? midi : none);
-        processor.processBlock (oversized, none);
+        PositionInfo position;
+        position.setBpm (120.0);
+        position.setIsPlaying (true);
+        position.setTimeInSamples (samples);
+        position.setTimeInSeconds (static_cast<double> (samples) / 48000.0);
+        position.setPpqPosition (static_cast<double> (samples) / 24000.0);
+        return position;
     }
 
-    EXPECT_EQ (counter.getCount(), 0u);
+    void advance (int numSamples) { samples = (samples + numSamples) % 200000; }
+
+private:
+    juce::int64 samples = 0;
+};
+
+TEST (Processor, ProcessBlockAllocatesNothing)
+{
+    for (const auto followSong : { false, true })
+    {
+        SCOPED_TRACE (followSong ? "following a playing song, slices and delay in note values" : "running freely");
+        QuaventaAudioProcessor processor;
+        PlayingSong song;
+        setPlain (processor, filterType, 3.0f);
+        setPlain (processor, bufferSizeMod, 100.0f);
+        setPlain (processor, delayTimeMod, 100.0f);
+        setPlain (processor, filterCutoffMod, 100.0f);
+        setPlain (processor, lfo2Sync, 1.0f);
+
+        if (followSong)
+        {
+            processor.setPlayHead (&song);
+
+            for (const auto index : { songSync, bufferSync, delaySync })
+                setPlain (processor, index, 1.0f);
+
+            setPlain (processor, lfo1Wave, 5.0f); // sample and hold
+            setPlain (processor, lfo3Wave, 6.0f); // smooth random
+        }
+
+        processor.prepareToPlay (48000.0, 512);
+
+        auto buffer = noiseBuffer (512);
+        auto oversized = noiseBuffer (2000);
+        auto midi = controller85 (127);
+        juce::MidiBuffer none;
+
+        // Warm up JUCE's own lazily created listener state outside the counted scope.
+        processor.processBlock (buffer, midi);
+
+        AllocationCounter counter;
+
+        for (int block = 0; block < 50; ++block)
+        {
+            processor.processBlock (buffer, block % 5 == 0 ? midi : none);
+            song.advance (buffer.getNumSamples());
+            processor.processBlock (oversized, none);
+            song.advance (oversized.getNumSamples());
+        }
+
+        EXPECT_EQ (counter.getCount(), 0u);
+        processor.setPlayHead (nullptr);
+    }
 }
 
 TEST (Processor, RepreparationStartsSmoothersAtTheirTargets)
