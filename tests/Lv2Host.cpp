@@ -1,9 +1,8 @@
 #include "Lv2Host.h"
 
-#if QUAVENTA_HAS_LV2
-
 namespace Lv2Host
 {
+#if QUAVENTA_HAS_LV2
 std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate, int blockSize)
 {
     juce::LV2PluginFormat format;
@@ -18,7 +17,9 @@ std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate, int blockSiz
     juce::String error;
     return format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
 }
+#endif
 
+// Needs no LV2 hosting, so builds without the LV2 module (the instrumented ones) link it too.
 juce::AudioProcessorParameter* findByName (juce::AudioPluginInstance& plugin, const juce::String& name)
 {
     for (auto* parameter : plugin.getParameters())
@@ -28,5 +29,3 @@ juce::AudioProcessorParameter* findByName (juce::AudioPluginInstance& plugin, co
     return nullptr;
 }
 } // namespace Lv2Host
-
-#endif
