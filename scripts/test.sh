@@ -25,9 +25,19 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Rel
     -DQUAVENTA_BUILD_TESTS=ON -DQUAVENTA_SANITIZE_THREAD=ON
 cmake --build "$tsan" --parallel "$jobs"
 
+# Every suite runs with HOME at a fresh, empty folder made for this run, and fails if anything
+# appears there: each test program keeps to a temporary home of its own, so a file here would be
+# one that reached the user's real home on a developer's machine.
+watched_home="$(mktemp -d /tmp/quaventa-watched-home-XXXXXX)"
+trap 'rm -rf "$watched_home"' EXIT
+in_watched_home() {
+    HOME="$watched_home" XDG_CONFIG_HOME="$watched_home/.config" XDG_DATA_HOME="$watched_home/.local/share" \
+        XDG_CACHE_HOME="$watched_home/.cache" "$@"
+}
+
 # The editor tests need a display; a virtual one serves on headless machines.
 run_tests() {
-    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$1" --output-on-failure --parallel "$jobs"
+    in_watched_home xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$1" --output-on-failure --parallel "$jobs"
 }
 
 status=0
@@ -36,4 +46,10 @@ QUAVENTA_BUILD_DIR="$build" bash "$root/scripts/test-windows.sh" || status=1
 run_tests "$sanitize" || status=1
 run_tests "$tsan" || status=1
 run_tests "$build" || status=1
+
+if [ -n "$(find "$watched_home" -mindepth 1 -print -quit)" ]; then
+    echo "The tests wrote into the home folder they were given ($watched_home):" >&2
+    find "$watched_home" -mindepth 1 >&2
+    status=1
+fi
 exit "$status"

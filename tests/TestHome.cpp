@@ -36,7 +36,10 @@ juce::File create()
 
     home = juce::File (pattern);
     setenv ("HOME", pattern, 1);
-    unsetenv ("XDG_CONFIG_HOME");
+
+    // The other user folders then follow HOME too, for this program and whatever it starts.
+    for (const auto* variable : { "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME" })
+        unsetenv (variable);
 
     std::snprintf (removedAtExit, sizeof (removedAtExit), "%s", pattern);
     std::atexit (removeHomeAtExit);
