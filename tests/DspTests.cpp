@@ -561,6 +561,39 @@ TEST (MultimodeFilter, EachArithmeticFollowsTheStateStepOnBothChannels)
     }
 }
 
+TEST (MultimodeFilter, TheFusedBuildRunsWhereChosenAndDiffersFromThePortableOneOnlyInTheLastBits)
+{
+    if (! processorHasFusedMultiplyAdd())
+        GTEST_SKIP() << "this processor has no fused multiply-add";
+
+    // Both builds follow the reference step within the tests' float tolerances, so only their
+    // double states tell them apart: a fused multiply-add rounds once where the portable build
+    // rounds twice. Were the portable loop to run in the fused build's place, nothing would differ.
+    MultimodeFilter fused, portable;
+    fused.prepare (48000.0, longestTestBlock);
+    portable.prepare (48000.0, longestTestBlock);
+    portable.setArithmetic (MultimodeFilter::Arithmetic::portable);
+    const auto input = noise (20000, 23, 2.0f);
+    int differing = 0;
+    double largest = 0.0;
+
+    for (size_t n = 0; n < input.size(); ++n)
+    {
+        const auto cutoff = 200.0f + 7000.0f * static_cast<float> (n % 4000) / 4000.0f;
+        const auto a = fused.process (input[n], cutoff, 1.2f);
+        const auto b = portable.process (input[n], cutoff, 1.2f);
+
+        for (const auto [x, y] : { std::pair { a.low, b.low }, std::pair { a.band, b.band }, std::pair { a.high, b.high } })
+        {
+            differing += x != y ? 1 : 0;
+            largest = std::max (largest, std::abs (x - y));
+        }
+    }
+
+    EXPECT_GT (differing, 1000) << "the fused build gives the portable build's results to the bit";
+    EXPECT_LT (largest, 1.0e-12);
+}
+
 TEST (MultimodeFilter, PreparationPicksTheFusedBuildWhereTheProcessorHasIt)
 {
     MultimodeFilter filter;

@@ -247,6 +247,47 @@ TEST (SoundEngine, DryWetGlidesByTheSmootherCoefficient)
     }
 }
 
+TEST (SoundEngine, AmpGlidesByTheSmootherCoefficientBothWaysAtEveryRate)
+{
+    struct Case
+    {
+        double sampleRate;
+        float fromDb, toDb;
+    };
+
+    // The stages neutral, the wet path alone: a steady 0.25 comes out as the clipper of the amp's
+    // gain times 0.25, the gain's decibels gliding from one setting to the next by 0.999 a sample
+    // whatever the rate: from + (to - from) (1 - 0.999^k) at sample k (hand-derived).
+    const Case cases[] = { { 44100.0, 0.0f, 6.0f }, { 44100.0, 6.0f, -12.0f }, { 96000.0, 0.0f, 6.0f }, { 96000.0, 6.0f, -12.0f } };
+    constexpr int length = 5000;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.sampleRate << " Hz, " << c.fromDb << " dB to " << c.toDb << " dB");
+        auto settings = engineSettingsAtDefaults();
+        settings.filterType = 0;
+        settings.delayMix = 0.0f;
+        settings.bufferRepeats = 1;
+        settings.dryWet = 1.0f;
+        settings.ampDb = c.fromDb;
+        SoundEngine engine (cutoffRange());
+        engine.process (nullptr, 0, 0, settings, 120.0f);
+        engine.prepare (c.sampleRate, 512);
+
+        settings.ampDb = c.toDb;
+        const auto output = processInBlocks (engine, Stereo { std::vector<float> (length, 0.25f), std::vector<float> (length, 0.25f) }, 512, settings);
+
+        for (int k = 0; k < length; k += 97)
+        {
+            const auto db = c.toDb + (c.fromDb - c.toDb) * std::pow (0.999, k);
+            const auto y = 0.25 * std::pow (10.0, db / 20.0);
+            const auto expected = y * (y * y + 27.0) / (9.0 * y * y + 27.0);
+            ASSERT_NEAR (output[0][static_cast<size_t> (k)], expected, 2.0e-5) << "sample " << k;
+            ASSERT_EQ (output[1][static_cast<size_t> (k)], output[0][static_cast<size_t> (k)]);
+        }
+    }
+}
+
 TEST (SoundEngine, AmpAndClipperKeepTheWetPathInsideFullScale)
 {
     auto settings = engineSettingsAtDefaults();

@@ -205,3 +205,49 @@ TEST (FooterAsync, ClosingTheEditorWhileAMenuOrTheSaveDialogIsOpenTakesNoAction)
                 ASSERT_EQ (output.getSample (channel, n), expected.getSample (channel, n)) << "channel " << channel << ", sample " << n;
     }
 }
+
+// A host that closes the editor and opens another on the same processor, as when the user closes
+// the plug-in's window and opens it again: the closed editor's menu, answered afterwards, must
+// not act, although the processor now has an editor again.
+TEST (FooterAsync, AMenuOfAClosedEditorDoesNothingOnceAnotherEditorIsOpen)
+{
+    QuaventaAudioProcessor processor;
+    TestHome::makeEmpty (processor.presetsDirectory);
+    processor.setPlayConfigDetails (2, 2, 48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+    quaventa::PresetOperations (processor).loadFactoryPreset (processor.factoryPresets.indexOf ("BerlinDub"));
+    const auto chainOrder = processor.apvts.getRawParameterValue ("chain_order")->load();
+
+    // As a host's wrapper does: the processor makes its active editor, and hears before it goes.
+    const auto showEditor = [&processor]
+    {
+        auto* editor = dynamic_cast<QuaventaAudioProcessorEditor*> (processor.createEditorIfNeeded());
+        editor->setTopLeftPosition (100, 100);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        return std::unique_ptr<QuaventaAudioProcessorEditor> (editor);
+    };
+    const auto closeEditor = [&processor] (std::unique_ptr<QuaventaAudioProcessorEditor>& editor)
+    {
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+    };
+
+    auto closed = showEditor();
+    closed->getMainComponent().footerComponent.showConfigMenu();
+    press (openWindow(), juce::KeyPress::downKey);
+    press (openWindow(), juce::KeyPress::downKey); // INITIALIZE
+    closeEditor (closed);
+
+    auto reopened = showEditor();
+    ASSERT_EQ (processor.getActiveEditor(), reopened.get());
+    ASSERT_NE (openWindow(), nullptr) << "the closed editor's menu is no longer there to answer";
+    press (openWindow(), juce::KeyPress::returnKey);
+    MessageLoop::run (300);
+
+    EXPECT_EQ (processor.getPresetName(), "BerlinDub");
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("chain_order")->load(), chainOrder);
+    juce::PopupMenu::dismissAllActiveMenus();
+    closeEditor (reopened);
+    MessageLoop::run (50);
+}

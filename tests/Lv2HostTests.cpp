@@ -1,6 +1,7 @@
 #include "../processor/ParameterTable.h"
 #include "Lv2Host.h"
 #include "Vst3Host.h"
+#include <cmath>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -86,6 +87,57 @@ TEST (Lv2Module, LoadsAndSoundsExactlyAsTheVst3Module)
             for (int n = 0; n < blockSize; ++n)
                 ASSERT_EQ (lv2Buffer.getSample (c, n), vst3Buffer.getSample (c, n)) << "block " << block << ", sample " << n;
     }
+}
+
+TEST (Lv2Module, AStoredStateWhoseSizeItsTextCannotFillIsRefusedAndNothingChanges)
+{
+    // An LV2 host keeps the plug-in's state as a base64 string "size.characters" in its session
+    // file, and a session file can come from anyone. A size below zero, or one the characters
+    // cannot fill, once made the plug-in ask for gigabytes or for all of memory while restoring.
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 256;
+    auto lv2 = Lv2Host::load (sampleRate, blockSize);
+    ASSERT_NE (lv2, nullptr);
+    lv2->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    lv2->prepareToPlay (sampleRate, blockSize);
+    auto* size = Lv2Host::findByName (*lv2, "Buffer Size");
+    ASSERT_NE (size, nullptr);
+    size->setValueNotifyingHost (0.25f);
+
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    buffer.clear();
+    lv2->processBlock (buffer, midi);
+
+    const auto before = size->getValue();
+    juce::MemoryBlock saved;
+    lv2->getStateInformation (saved);
+    const auto text = saved.toString();
+    const auto encoded = text.fromFirstOccurrenceOf ("StateString> \"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+    ASSERT_TRUE (encoded.containsChar ('.') && encoded.upToFirstOccurrenceOf (".", false, false).getIntValue() > 0) << text;
+
+    for (const auto* crafted : { "-1.AAAA", "2000000000.A", "99999.AAAAAAAA" })
+    {
+        SCOPED_TRACE (crafted);
+        const auto tampered = text.replace (encoded, crafted);
+        lv2->setStateInformation (tampered.toRawUTF8(), static_cast<int> (tampered.getNumBytesAsUTF8()));
+        lv2->processBlock (buffer, midi);
+
+        EXPECT_EQ (size->getValue(), before) << "nothing was loaded";
+
+        for (int c = 0; c < 2; ++c)
+            EXPECT_TRUE (std::isfinite (buffer.getMagnitude (c, 0, blockSize)));
+    }
+
+    // The state as it was still loads.
+    size->setValueNotifyingHost (0.5f);
+    lv2->processBlock (buffer, midi); // the host hands the change over with a block
+    lv2->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+
+    for (int block = 0; block < 4; ++block)
+        lv2->processBlock (buffer, midi);
+
+    EXPECT_EQ (size->getValue(), before);
 }
 
 #endif

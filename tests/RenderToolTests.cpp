@@ -14,6 +14,18 @@ namespace
 {
 constexpr double sampleRate = 44100.0;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAddressSanitizer = true;
+#elif defined(__has_feature)
+    #if __has_feature(address_sanitizer)
+constexpr bool underAddressSanitizer = true;
+    #else
+constexpr bool underAddressSanitizer = false;
+    #endif
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+
 struct ToolRun
 {
     int exitCode = -1;
@@ -521,6 +533,37 @@ TEST_F (RenderTool, AnInterruptedRenderLeavesNoFileAndEndsAsTheSignalAsks)
         EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 1) << "only the input stays:\n"
                                                                                    << output;
     }
+}
+
+TEST_F (RenderTool, AMetadataChunkPromisingGigabytesIsReadNoFurtherThanTheFileHolds)
+{
+    // After the audio, a "smpl" chunk whose header claims almost 4 GB: the WAV reader once asked
+    // for that much memory before reading a byte of it. With 2 GB of address space the tool must
+    // render the file as any other. (AddressSanitizer needs far more address space than that for
+    // itself, so there the file runs without the limit; its fuzz corpus keeps such a file.)
+    writeAudio (file ("lying.wav"), input, 16);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file ("lying.wav").loadFileAsData (bytes));
+    juce::MemoryOutputStream chunk;
+    chunk.write ("smpl", 4);
+    chunk.writeInt (static_cast<int> (0xffffff00u));
+    chunk.writeRepeatedByte (0, 36);
+    bytes.append (chunk.getData(), chunk.getDataSize());
+    const auto riffSize = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (bytes.getSize() - 8));
+    bytes.copyFrom (&riffSize, 4, sizeof (riffSize));
+    ASSERT_TRUE (file ("lying.wav").replaceWithData (bytes.getData(), bytes.getSize()));
+
+    const juce::String limit (underAddressSanitizer ? "" : "ulimit -v 2000000; ");
+    const juce::File previous = juce::File::getCurrentWorkingDirectory();
+    folder.setAsCurrentWorkingDirectory();
+    juce::ChildProcess shell;
+    ASSERT_TRUE (shell.start (juce::StringArray { "/bin/sh", "-c", limit + "\"$0\" --plugin \"$1\" --quiet lying.wav output.wav; echo \"status $?\"",
+                                                  QUAVENTA_RENDER_TOOL_PATH, QUAVENTA_VST3_PATH }));
+    const auto output = shell.readAllProcessOutput();
+    previous.setAsCurrentWorkingDirectory();
+
+    EXPECT_TRUE (output.contains ("status 0")) << output;
+    EXPECT_EQ (readAudio (file ("output.wav")).audio.getNumSamples(), input.getNumSamples());
 }
 
 TEST_F (RenderTool, ForceReplacesAnExistingOutput)

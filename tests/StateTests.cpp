@@ -462,3 +462,26 @@ TEST (Preferences, BrokenCharacterReferencesLeaveThemEmpty)
     EXPECT_EQ (QuaventaAudioProcessor().preferences->getIntValue ("ui_width", 720), 900);
     EXPECT_TRUE (file.deleteFile());
 }
+
+TEST (Preferences, TextEndingInsideACharacterLeavesThemEmpty)
+{
+    // A character's first byte announces more bytes than the file has left: the parser once
+    // stepped over the end of the text there. As found by fuzzing, in element text, in an
+    // attribute, and after a value that would otherwise load.
+    const char* const texts[] = {
+        "<PROPERTIES>\xf2",
+        "<PROPERTIES><VALUE name=\"ui_width\" val=\"900\"/>\xe2\x82",
+        "<PROPERTIES><VALUE name=\"ui_width\" val=\"9\xf0\x9f",
+    };
+    const auto file = QuaventaAudioProcessor().preferences->getFile();
+
+    for (const auto* text : texts)
+    {
+        ASSERT_TRUE (file.replaceWithData (text, std::strlen (text)));
+        QuaventaAudioProcessor processor;
+        EXPECT_TRUE (processor.preferences->getAllProperties().getAllKeys().isEmpty()) << text;
+        EXPECT_EQ (processor.preferences->getIntValue (processor.uiWidthKey, 720), 720) << text;
+    }
+
+    EXPECT_TRUE (file.deleteFile());
+}
