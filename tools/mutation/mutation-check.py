@@ -5,7 +5,7 @@ Any fault that is missed, or that no longer applies to the code, makes the check
 unchanged suite runs first: if it fails (a broken build, no display, no test home), every fault
 would look caught, so the check stops there.
 
-Usage: tools/mutation/mutation-check.py [--build DIR] [--only TEXT] [--markdown FILE] [--lock FILE]
+Usage: tools/mutation/mutation-check.py [--build DIR] [--only TEXT]... [--markdown FILE] [--lock FILE]
 """
 import argparse
 import pathlib
@@ -83,12 +83,12 @@ def run_suite(build_dir):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default="build")
-    parser.add_argument("--only", default="")
+    parser.add_argument("--only", action="append", default=[], help="faults whose name holds this text; repeatable")
     parser.add_argument("--markdown")
     parser.add_argument("--lock", help="a lock file to hold while building, on a shared machine")
     args = parser.parse_args()
 
-    faults = [f for f in read_faults() if args.only.lower() in f["name"].lower()]
+    faults = [f for f in read_faults() if not args.only or any(o.lower() in f["name"].lower() for o in args.only)]
     problems = check_applicable(faults)
     if problems:
         print("These faults no longer apply to the code; update faults.txt:", file=sys.stderr)
