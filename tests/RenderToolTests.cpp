@@ -3,6 +3,7 @@
 #include "../processor/QuaventaAudioProcessor.h"
 #include "../tools/render/AudioComparison.h"
 #include "TestHome.h"
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -410,6 +411,16 @@ TEST_F (RenderTool, RefusesWithAClearMessageAndTouchesNoFile)
     cutShort (file ("cut.wav"), 8000);
     writeAudio (file ("cut.aiff"), input, 24);
     cutShort (file ("cut.aiff"), 6000);
+    // 32,767 bits per sample: JUCE's reader would never finish reading a frame that wide.
+    writeAudio (file ("wide.aiff"), input, 16);
+    juce::MemoryBlock wide;
+    ASSERT_TRUE (file ("wide.aiff").loadFileAsData (wide));
+    const auto* bytes = static_cast<const char*> (wide.getData());
+    const auto common = std::search (bytes, bytes + wide.getSize(), "COMM", "COMM" + 4) - bytes;
+    ASSERT_LT (common + 16, static_cast<std::ptrdiff_t> (wide.getSize()));
+    wide[static_cast<size_t> (common + 14)] = 0x7f;
+    wide[static_cast<size_t> (common + 15)] = static_cast<char> (0xff);
+    ASSERT_TRUE (file ("wide.aiff").replaceWithData (wide.getData(), wide.getSize()));
 
     const std::vector<ErrorCase> cases {
         { { "missing.wav", "existing.wav", "--force" }, "Input file not found" },
@@ -435,6 +446,7 @@ TEST_F (RenderTool, RefusesWithAClearMessageAndTouchesNoFile)
         { { "input.wav", "existing.ogg", "--force" }, "the output must end in .wav, .flac, .aif or .aiff" },
         { { "cut.wav", "existing.wav", "--force" }, "cut.wav ends early: its header promises 22050 samples (0.500 s) but the file holds 21050 samples (0.477 s), so 1000 samples (0.023 s) are missing" },
         { { "cut.aiff", "existing.wav", "--force" }, "so 1000 samples (0.023 s) are missing" },
+        { { "wide.aiff", "existing.wav", "--force" }, "as audio" },
         // Linux refuses every user, root too, a new file in /sys, where a folder made read-only would not stop root.
         { { "input.wav", "/sys/quaventa-render-test.wav" }, "Cannot write /sys/quaventa-render-test.wav: permission denied." },
     };

@@ -485,3 +485,12 @@ TEST (Preferences, TextEndingInsideACharacterLeavesThemEmpty)
 
     EXPECT_TRUE (file.deleteFile());
 }
+
+TEST (Preferences, AProcessingInstructionBeforeTextIsSkipped)
+{
+    // The parser once rolled back to such an instruction for ever (found by fuzzing: a timeout).
+    const auto file = QuaventaAudioProcessor().preferences->getFile();
+    ASSERT_TRUE (file.replaceWithText ("<PROPERTIES><?x?>a<VALUE name=\"ui_width\" val=\"900\"/></PROPERTIES>"));
+    EXPECT_EQ (QuaventaAudioProcessor().preferences->getIntValue ("ui_width", 720), 900);
+    EXPECT_TRUE (file.deleteFile());
+}

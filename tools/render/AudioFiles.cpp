@@ -108,6 +108,14 @@ std::unique_ptr<juce::AudioFormatReader> AudioFiles::openInput (const juce::File
     if (reader == nullptr)
         throw RenderError ("Cannot read " + file.getFullPathName() + " as audio: give a WAV, FLAC or AIFF file.");
 
+    if (reader->numChannels < 1 || reader->numChannels > 2)
+        throw RenderError ("The input has " + juce::String (reader->numChannels) + " channels; Quaventa takes mono or stereo.");
+
+    // JUCE's WAV and AIFF readers never finish reading a frame larger than their 5,760-byte buffer.
+    if (reader->bitsPerSample < 1 || reader->bitsPerSample > 64)
+        throw RenderError ("Cannot read " + file.getFullPathName() + " as audio: its header gives "
+                           + juce::String (reader->bitsPerSample) + " bits per sample.");
+
     refuseIfCutShort (*reader, watch, file);
     return reader;
 }

@@ -158,9 +158,6 @@ void RenderTool::render() const
     AudioFiles files;
     auto input = files.openInput (options.input);
 
-    if (input->numChannels < 1 || input->numChannels > 2)
-        throw RenderError ("The input has " + juce::String (input->numChannels) + " channels; Quaventa takes mono or stereo.");
-
     const auto sampleRate = hostSampleRate (input->sampleRate);
     auto& outputFormat = files.outputFormatFor (options.output);
     const auto bitDepth = AudioFiles::bitDepthFor (outputFormat, options.bitDepth);
