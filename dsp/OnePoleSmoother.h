@@ -17,7 +17,6 @@ public:
     void reset() noexcept { current = target; }
 
     void setTarget (float newTarget) noexcept { target = newTarget; }
-    float getTarget() const noexcept { return target; }
     float getCurrent() const noexcept { return current; }
 
     /** Renders numSamples values; value k is the state before its k-th update. */

@@ -76,9 +76,6 @@ public:
     /** The seed of the random values drawn while following the song; each LFO has its own. */
     void setSongSeed (juce::int64 seed) noexcept;
 
-    double getSampleRate() const noexcept { return sampleRate; }
-    int getMaximumBlockSize() const noexcept { return maximumBlockSize; }
-
 private:
     void processChunk (float* const* channels, int numChannels, int offset, int numSamples,
                        const EngineSettings& settings, float bpm, const SongPosition* song) noexcept;

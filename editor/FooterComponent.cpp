@@ -248,9 +248,9 @@ void FooterComponent::askForSaveFile (SaveFileCallback onChosen)
     // A member, since the dialog lives on after this returns; destroying it closes the dialog.
     saveChooser = std::make_unique<juce::FileChooser> ("Save Preset to File", processor.presetsDirectory,
                                                        "*." + processor.presetFileExtension, true);
-    constexpr auto flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                           | juce::FileBrowserComponent::warnAboutOverwriting;
-    saveChooser->launchAsync (flags, [onChosen = std::move (onChosen)] (const juce::FileChooser& chooser)
+    constexpr auto chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                  | juce::FileBrowserComponent::warnAboutOverwriting;
+    saveChooser->launchAsync (chooserFlags, [onChosen = std::move (onChosen)] (const juce::FileChooser& chooser)
                               { onChosen (chooser.getResult()); });
 }
 

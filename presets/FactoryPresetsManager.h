@@ -11,10 +11,9 @@ class FactoryPresetsManager
 {
 public:
     explicit FactoryPresetsManager (juce::String presetNameAttributeToUse);
-    virtual ~FactoryPresetsManager() = default;
 
     /** Parses a preset text and appends it; a text that does not parse is skipped. */
-    virtual void addPreset (const juce::String& presetText);
+    void addPreset (const juce::String& presetText);
 
     /** Adds every embedded preset, in bank order. */
     void loadFactoryPresets();

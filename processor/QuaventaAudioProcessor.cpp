@@ -169,7 +169,6 @@ const juce::String QuaventaAudioProcessor::getName() const { return "Quaventa"; 
 
 void QuaventaAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    currentSampleRate = sampleRate;
     engine.prepare (sampleRate, samplesPerBlock);
 }
 

@@ -90,7 +90,6 @@ private:
     static std::unique_ptr<juce::PropertiesFile> createPreferences();
     static BusesProperties stereoBuses();
 
-    double currentSampleRate = 44100.0;
     quaventa::SoundEngine engine;
     std::atomic<juce::int64> songSeed { juce::Random().nextInt64() };
     std::atomic<float> lastTempo { 120.0f };

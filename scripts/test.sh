@@ -41,6 +41,12 @@ run_tests() {
 }
 
 status=0
+# Every C++ file keeps the house style (.clang-format, JUCE's): a file that drifts fails the run.
+if ! (cd "$root" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror); then
+    echo "Some files are not clang-formatted: run clang-format -i on them." >&2
+    status=1
+fi
+
 # Windows: cross-built into build-windows/, run under Wine and compared with the Linux module.
 QUAVENTA_BUILD_DIR="$build" bash "$root/scripts/test-windows.sh" || status=1
 run_tests "$sanitize" || status=1

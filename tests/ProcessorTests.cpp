@@ -1,6 +1,7 @@
 #include "../processor/QuaventaAudioProcessor.h"
 #include "AllocationCounter.h"
 #include "ParameterAccess.h"
+#include "PlayingSong.h"
 #include <gtest/gtest.h>
 #include <random>
 
@@ -335,34 +336,13 @@ TEST (Processor, Controller85AboveHalfRandomisesAllButAmpAndDryWet)
     EXPECT_NE (allPlainValues (processor), before);
 }
 
-/** A transport that plays on at 120 bpm from each block to the next, and jumps back now and then. */
-class PlayingSong : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo position;
-        position.setBpm (120.0);
-        position.setIsPlaying (true);
-        position.setTimeInSamples (samples);
-        position.setTimeInSeconds (static_cast<double> (samples) / 48000.0);
-        position.setPpqPosition (static_cast<double> (samples) / 24000.0);
-        return position;
-    }
-
-    void advance (int numSamples) { samples = (samples + numSamples) % 200000; }
-
-private:
-    juce::int64 samples = 0;
-};
-
 TEST (Processor, ProcessBlockAllocatesNothing)
 {
     for (const auto followSong : { false, true })
     {
         SCOPED_TRACE (followSong ? "following a playing song, slices and delay in note values" : "running freely");
         QuaventaAudioProcessor processor;
-        PlayingSong song;
+        PlayingSong song (48000.0, 200000);
         setPlain (processor, filterType, 3.0f);
         setPlain (processor, bufferSizeMod, 100.0f);
         setPlain (processor, delayTimeMod, 100.0f);

@@ -3,6 +3,7 @@
 #include "../dsp/MultimodeFilter.h"
 #include "../processor/ParameterTable.h"
 #include "../processor/QuaventaAudioProcessor.h"
+#include "../tests/PlayingSong.h"
 #include "../tests/Vst3Host.h"
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -49,27 +50,6 @@ void heavyFollowingSong (QuaventaAudioProcessor& processor)
         setPlain (processor, index, value);
 }
 
-/** A transport that plays on at 120 bpm, block after block. */
-class PlayingSong : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo position;
-        position.setBpm (120.0);
-        position.setIsPlaying (true);
-        position.setTimeInSamples (samples);
-        position.setTimeInSeconds (static_cast<double> (samples) / sampleRate);
-        position.setPpqPosition (static_cast<double> (samples) / sampleRate * 2.0);
-        return position;
-    }
-
-    void advance (int numSamples) { samples += numSamples; }
-
-private:
-    juce::int64 samples = 0;
-};
-
 juce::AudioBuffer<float> makeNoise (int length)
 {
     juce::AudioBuffer<float> noise (2, length);
@@ -100,7 +80,7 @@ void timeProcessing (benchmark::State& state, juce::AudioProcessor& processor, i
     const auto noise = makeNoise (blockSize);
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    PlayingSong song;
+    PlayingSong song (sampleRate);
     processor.setPlayHead (&song);
 
     for (auto _ : state)
