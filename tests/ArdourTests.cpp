@@ -6,6 +6,7 @@
 
 #include "../tools/render/AudioComparison.h"
 #include "TestHome.h"
+#include "TestSignals.h"
 #include "Vst3Host.h"
 #include <cmath>
 #include <gtest/gtest.h>
@@ -49,15 +50,18 @@ juce::File vst3Scanner() { return juce::File ("/usr/lib/ardour7/ardour-vst3-scan
 
 struct Run
 {
-    bool finished = false;
+    bool finished = false; // exited with status 0
+    bool crashedOrHung = false; // ended by a signal, or stopped by the time limit
     juce::String output;
 };
 
 /** Runs a program to its end, or stops it after the given time: coreutils' timeout ends it, so
-    its output ends too even when it hangs. */
+    its output ends too even when it hangs. A shell in between turns a death by a signal into an
+    exit status of 128 plus the signal: JUCE's getExitCode() reports such a death as 0, which made
+    a crashed export look like a good one. */
 Run runProcess (const juce::StringArray& command, int timeoutSeconds)
 {
-    juce::StringArray limited { "timeout", "--kill-after=5", juce::String (timeoutSeconds) };
+    juce::StringArray limited { "sh", "-c", "\"$@\"", "sh", "timeout", "--kill-after=5", juce::String (timeoutSeconds) };
     limited.addArray (command);
 
     juce::ChildProcess process;
@@ -67,8 +71,22 @@ Run runProcess (const juce::StringArray& command, int timeoutSeconds)
         return run;
 
     run.output = process.readAllProcessOutput();
-    run.finished = process.waitForProcessToFinish (10000) && process.getExitCode() == 0;
+
+    if (! process.waitForProcessToFinish (10000))
+        return run;
+
+    const auto status = process.getExitCode();
+    run.finished = status == 0;
+    run.crashedOrHung = status >= 124; // timeout's own statuses, and 128 plus a signal
     return run;
+}
+
+/** Whether a Lua step did its work: each script prints its marker only once it has saved and
+    closed the session. Ardour's session tool may still crash or hang as it shuts down after that
+    (the same teardown race as the exporter's); the step's result is checked by what follows. */
+bool stepDone (const Run& run, const char* marker)
+{
+    return run.output.contains (marker) && (run.finished || run.crashedOrHung);
 }
 
 /** Runs one of the Lua scripts in tests/ardour, after the shared functions and the given
@@ -123,13 +141,11 @@ bool writeMonoFloatWav (const juce::File& file, const float* samples, int numSam
 juce::AudioBuffer<float> testSignal (int numSamples)
 {
     std::mt19937 generator (2024);
-    std::uniform_real_distribution<float> distribution (-0.4f, 0.4f);
     juce::AudioBuffer<float> signal (2, numSamples);
     signal.clear();
 
     for (int c = 0; c < 2; ++c)
-        for (int n = leadInSamples; n < numSamples - tailSamples; ++n)
-            signal.setSample (c, n, distribution (generator));
+        TestSignals::fillWithNoise (signal.getWritePointer (c, leadInSamples), numSamples - tailSamples - leadInSamples, generator, 0.4f);
 
     return signal;
 }
@@ -208,6 +224,31 @@ std::optional<int> findWarmUp (const juce::AudioBuffer<float>& input, const juce
     return std::nullopt;
 }
 
+/** Where an export departs from the direct render after the warm-up Ardour usually runs, and
+    whether it is silent from there on (a file an exporter left unfinished), for a failure's
+    message. */
+juce::String departureFromUsualWarmUp (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& exported)
+{
+    constexpr int usualWarmUp = 9984;
+    auto reference = loadReference();
+
+    if (reference == nullptr)
+        return "no reference";
+
+    const auto rendered = directRender (*reference, input, usualWarmUp, exported.getNumSamples());
+
+    for (int n = 0; n < exported.getNumSamples(); ++n)
+        for (int c = 0; c < 2; ++c)
+            if (rendered.getSample (c, n) != exported.getSample (c, n))
+            {
+                const auto silentAfter = exported.getMagnitude (n, exported.getNumSamples() - n) == 0.0f;
+                return "after " + juce::String (usualWarmUp) + " samples of warm-up, the export departs at frame " + juce::String (n)
+                       + (silentAfter ? " and is silent from there on" : "");
+            }
+
+    return "equal after " + juce::String (usualWarmUp) + " samples of warm-up";
+}
+
 /** The home folder's copy of the built bundles, as an installation would put them; time stamps
     are kept, since Ardour ignores a VST3 bundle newer than its scan. */
 bool installPlugins()
@@ -247,7 +288,7 @@ Skeleton recordSkeleton (const juce::String& name, double seconds)
     skeleton.session.getParentDirectory().createDirectory();
     const auto recorded = runLua ("record-skeleton.lua", luaVariables (skeleton.session, "none", {}, seconds), skeleton.session.getParentDirectory());
 
-    if (! (recorded.finished && recorded.output.contains ("RECORDED")))
+    if (! stepDone (recorded, "RECORDED"))
     {
         skeleton.log = recorded.output;
         return skeleton;
@@ -284,13 +325,16 @@ bool prepareArdour()
     return installed;
 }
 
-/** Exports the session's range through Ardour's own exporter, as 32-bit float. Ardour 7.3 now
-    and then never finishes an export it has started, so a run that times out is tried again. */
+/** Exports the session's range through Ardour's own exporter, as 32-bit float. Ardour 7.3's
+    exporter has a race of its own at the end of an export: now and then it corrupts its heap as
+    it tears the export down (seen in about one export in ten, with or without Quaventa in the
+    session) and crashes or hangs, leaving a file whose audio breaks off. Such a run's file is never
+    used: the export runs again. */
 juce::AudioBuffer<float> exportSession (const juce::File& session, const juce::String& name)
 {
     const auto file = session.getParentDirectory().getChildFile (name);
 
-    for (int attempt = 0; attempt < 2; ++attempt)
+    for (int attempt = 0; attempt < 4; ++attempt)
     {
         file.deleteFile();
         const auto run = runProcess ({ ardourExport().getFullPathName(), "-b", "float", "-o", file.getFullPathName(),
@@ -299,6 +343,11 @@ juce::AudioBuffer<float> exportSession (const juce::File& session, const juce::S
 
         if (run.finished)
             return quaventa::render::readAudioSamples (file);
+
+        if (! run.crashedOrHung)
+            break;
+
+        std::cout << "[ Ardour ] its exporter crashed or hung; exporting " << name << " again" << std::endl;
     }
 
     return {};
@@ -323,7 +372,7 @@ Inserted sessionWithPlugin (const Skeleton& skeleton, const juce::String& plugin
         return inserted;
 
     const auto run = runLua ("insert-plugin.lua", luaVariables (inserted.session, pluginType, chosen, seconds), folder);
-    inserted.done = run.finished && run.output.contains ("INSERTED");
+    inserted.done = stepDone (run, "INSERTED");
     inserted.output = run.output;
     return inserted;
 }
@@ -393,12 +442,13 @@ protected:
 
         // The same input and settings straight through the VST3, aligned for Ardour's warm-up.
         const auto warmUp = findWarmUp (signal, exported);
-        ASSERT_TRUE (warmUp.has_value()) << "no warm-up makes a direct render equal to Ardour's export";
+        ASSERT_TRUE (warmUp.has_value()) << "no warm-up makes a direct render equal to Ardour's export; "
+                                         << departureFromUsualWarmUp (signal, exported);
         std::cout << "[ " << pluginType << " ] equal to the direct render after " << *warmUp << " samples of warm-up" << std::endl;
 
         // Reload, save again, export again: the same audio.
         const auto reloaded = runLua ("reload-and-save.lua", variables, folder);
-        ASSERT_TRUE (reloaded.finished && reloaded.output.contains ("RELOADED")) << reloaded.output;
+        ASSERT_TRUE (stepDone (reloaded, "RELOADED")) << reloaded.output;
         const auto shownAfterReload = reportedValues (reloaded.output);
 
         // Ardour 7.3 keeps its own copy of LV2 parameter values, which it neither saves nor takes
@@ -413,7 +463,8 @@ protected:
         const auto exportedAgain = exportSession (session, "export-after-reload.wav");
         ASSERT_EQ (exportedAgain.getNumSamples(), exported.getNumSamples());
         const auto warmUpAgain = findWarmUp (signal, exportedAgain);
-        ASSERT_TRUE (warmUpAgain.has_value()) << "after reloading, no warm-up makes a direct render equal to Ardour's export";
+        ASSERT_TRUE (warmUpAgain.has_value()) << "after reloading, no warm-up makes a direct render equal to Ardour's export; "
+                                              << departureFromUsualWarmUp (signal, exportedAgain);
         std::cout << "[ " << pluginType << " ] after reloading, equal to the direct render after " << *warmUpAgain << " samples of warm-up" << std::endl;
 
         if (*warmUpAgain == *warmUp)

@@ -5,6 +5,7 @@
 #include "../dsp/SoundEngine.h"
 #include "../dsp/StutterBuffer.h"
 #include "EngineSettingsAtDefaults.h"
+#include "TestSignals.h"
 #include "UnitPreparation.h"
 #include <cmath>
 #include <gtest/gtest.h>
@@ -20,15 +21,12 @@ using Stereo = std::array<std::vector<float>, 2>;
 Stereo stereoNoise (int length, unsigned seed = 11)
 {
     std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> distribution (-0.8f, 0.8f);
     Stereo signal;
 
     for (auto& channel : signal)
     {
         channel.resize (static_cast<size_t> (length));
-
-        for (auto& sample : channel)
-            sample = distribution (generator);
+        TestSignals::fillWithNoise (channel.data(), length, generator, 0.8f);
     }
 
     return signal;

@@ -1,5 +1,6 @@
 #include "../processor/ParameterTable.h"
 #include "Lv2Host.h"
+#include "TestSignals.h"
 #include "Vst3Host.h"
 #include <cmath>
 #include <gtest/gtest.h>
@@ -69,15 +70,13 @@ TEST (Lv2Module, LoadsAndSoundsExactlyAsTheVst3Module)
     }
 
     std::mt19937 generator (4);
-    std::uniform_real_distribution<float> distribution (-0.6f, 0.6f);
 
     for (int block = 0; block < 200; ++block)
     {
         juce::AudioBuffer<float> lv2Buffer (2, blockSize);
 
         for (int c = 0; c < 2; ++c)
-            for (int n = 0; n < blockSize; ++n)
-                lv2Buffer.setSample (c, n, distribution (generator));
+            TestSignals::fillWithNoise (lv2Buffer.getWritePointer (c), blockSize, generator, 0.6f);
 
         juce::AudioBuffer<float> vst3Buffer (lv2Buffer);
         lv2->processBlock (lv2Buffer, midi);

@@ -2,6 +2,7 @@
 #include "AllocationCounter.h"
 #include "ParameterAccess.h"
 #include "PlayingSong.h"
+#include "TestSignals.h"
 #include <gtest/gtest.h>
 #include <random>
 
@@ -12,15 +13,7 @@ namespace
 {
 juce::AudioBuffer<float> noiseBuffer (int numSamples, unsigned seed = 5)
 {
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> distribution (-0.7f, 0.7f);
-    juce::AudioBuffer<float> buffer (2, numSamples);
-
-    for (int c = 0; c < 2; ++c)
-        for (int n = 0; n < numSamples; ++n)
-            buffer.setSample (c, n, distribution (generator));
-
-    return buffer;
+    return TestSignals::noiseBuffer (2, numSamples, seed, 0.7f);
 }
 
 juce::MidiBuffer controller85 (int value)

@@ -1,5 +1,7 @@
 #include "../processor/QuaventaAudioProcessor.h"
 #include "../tools/render/AudioComparison.h"
+#include "TestSignals.h"
+#include "Vst3AudioProcessor.h"
 #include "Vst3Host.h"
 #include <cstring>
 #include <gtest/gtest.h>
@@ -19,11 +21,8 @@ namespace
 {
 void fillNoise (juce::AudioBuffer<float>& buffer, std::mt19937& generator)
 {
-    std::uniform_real_distribution<float> distribution (-0.7f, 0.7f);
-
     for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int n = 0; n < buffer.getNumSamples(); ++n)
-            buffer.setSample (c, n, distribution (generator));
+        TestSignals::fillWithNoise (buffer.getWritePointer (c), buffer.getNumSamples(), generator, 0.7f);
 }
 } // namespace
 
@@ -301,10 +300,8 @@ TEST (Vst3Module, Controller85IsReportedToTheHostAsParameterChanges)
     plugin->setPlayConfigDetails (2, 2, 48000.0, blockSize);
     plugin->prepareToPlay (48000.0, blockSize);
 
-    auto* component = static_cast<Steinberg::Vst::IComponent*> (plugin->getPlatformSpecificData());
-    ASSERT_NE (component, nullptr);
-    Steinberg::Vst::IAudioProcessor* audio = nullptr;
-    ASSERT_EQ (component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, reinterpret_cast<void**> (&audio)), Steinberg::kResultOk);
+    auto* audio = audioProcessorOf (*plugin);
+    ASSERT_NE (audio, nullptr);
 
     std::vector<float> left (blockSize, 0.1f), right (blockSize, -0.1f);
     float* inputs[] = { left.data(), right.data() };

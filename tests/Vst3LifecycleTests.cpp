@@ -1,8 +1,8 @@
 #include "../processor/QuaventaAudioProcessor.h"
+#include "Vst3AudioProcessor.h"
 #include "Vst3Host.h"
 #include <gtest/gtest.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
-#include <pluginterfaces/vst/ivstcomponent.h>
 #include <random>
 
 // What a DAW does to a plug-in between and around its blocks, through the built VST3 module:
@@ -126,25 +126,6 @@ bool isSilent (const Signal& signal)
                 return false;
 
     return true;
-}
-
-/** The VST3 audio processor interface behind a hosted instance, for the calls JUCE's hosting
-    makes only as part of others (a transport stop is setProcessing alone). */
-Steinberg::Vst::IAudioProcessor* audioProcessorOf (juce::AudioPluginInstance& plugin)
-{
-    struct Visitor : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-        Steinberg::Vst::IComponent* component = nullptr;
-    } visitor;
-
-    plugin.getExtensions (visitor);
-    Steinberg::Vst::IAudioProcessor* processor = nullptr;
-
-    if (visitor.component != nullptr)
-        visitor.component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, reinterpret_cast<void**> (&processor));
-
-    return processor;
 }
 
 constexpr double rate = 44100.0;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Runs the Ardour integration test up to three times. Ardour 7.3 headless, on a loaded machine,
-# now and then runs a session differently from one run to the next (a different warm-up before an
-# export, a Lua session step that does not finish); the plug-in's part is deterministic, and one
-# clean run proves it. Exit code 77 (Ardour not installed) is passed on at once.
+# Runs the Ardour integration test up to three times, until the two faults still seen under load
+# are understood: now and then an export after a reload that no warm-up of a direct render
+# matches, and bars 6 to 8 of the song test differing from the whole export by slightly more than
+# the 1e-5 allowed. The test prints where such an export departs. Ardour's own exporter crash,
+# which caused most failures, is handled inside the test. Exit code 77 (Ardour not installed) is
+# passed on at once.
 set -uo pipefail
 
 status=1
