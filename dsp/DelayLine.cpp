@@ -7,6 +7,12 @@
 
 namespace quaventa
 {
+DelayLine::DelayLine (float startTimeMs) noexcept
+    : currentTimeMs (startTimeMs)
+    , targetTimeMs (startTimeMs)
+{
+}
+
 void DelayLine::prepare (double newSampleRate, int)
 {
     // The rate as a float, as the delay's sound was made with it.

@@ -28,6 +28,9 @@ public:
     /** The loop's gain at full feedback: below 1, so echoes always die away. */
     static constexpr double loopGainCeiling = 0.96;
 
+    /** The time starts where the delay's setting starts, so the first block does not glide to it. */
+    explicit DelayLine (float startTimeMs) noexcept;
+
     /** Allocates the longest reach of each line, then resets. Blocks of any length are processed,
         so the block size is not needed. */
     void prepare (double sampleRate, int maximumBlockSize);
@@ -69,7 +72,7 @@ private:
     int classicCapacity = 0;
     int classicWriteIndex = 0;
     float coefficient = 0.999f;
-    float currentTimeMs = 70.0f;
-    float targetTimeMs = 70.0f;
+    float currentTimeMs;
+    float targetTimeMs;
 };
 } // namespace quaventa

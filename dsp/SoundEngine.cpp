@@ -6,8 +6,17 @@
 
 namespace quaventa
 {
-SoundEngine::SoundEngine (juce::NormalisableRange<float> range)
+namespace
+{
+constexpr float smoothingCoefficient = 0.999f;
+}
+
+SoundEngine::SoundEngine (juce::NormalisableRange<float> range, const EngineSettings& startSettings)
     : cutoffRange (std::move (range))
+    , delay (startSettings.delayTimeMs)
+    , delayMixSmoother (smoothingCoefficient, startSettings.delayMix)
+    , ampSmoother (smoothingCoefficient, startSettings.ampDb)
+    , dryWetSmoother (smoothingCoefficient, startSettings.dryWet)
 {
 }
 

@@ -56,7 +56,9 @@ class SoundEngine
 public:
     static constexpr int maxChannels = 2;
 
-    explicit SoundEngine (juce::NormalisableRange<float> cutoffRange);
+    /** The smoothed values (delay time and mix, amp, dry/wet) start from startSettings, the
+        settings the first block is expected to bring, so it does not glide. */
+    SoundEngine (juce::NormalisableRange<float> cutoffRange, const EngineSettings& startSettings);
 
     /** Allocates every buffer, then starts from silence; nothing allocates after this. */
     void prepare (double sampleRate, int maximumBlockSize);
@@ -106,9 +108,9 @@ private:
     bool wasFollowing = false;
     SongPosition expectedSong;
 
-    OnePoleSmoother delayMixSmoother { 0.999f, 0.5f };
-    OnePoleSmoother ampSmoother { 0.999f, 0.0f };
-    OnePoleSmoother dryWetSmoother { 0.999f, 0.5f };
+    OnePoleSmoother delayMixSmoother;
+    OnePoleSmoother ampSmoother;
+    OnePoleSmoother dryWetSmoother;
 
     // Per-block work: the signal through the stages, and what every sample of the block shares.
     juce::AudioBuffer<float> processed;

@@ -2,11 +2,11 @@
 
 #include "../processor/QuaventaAudioProcessor.h"
 #include "BinaryData.h"
+#include "../zant/gui/Palette.h"
 #include "PanelGrid.h"
 
 namespace
 {
-const auto footerColour = juce::Colour (0xff191919);
 
 std::unique_ptr<juce::Drawable> createIcon (const char* data, int size)
 {
@@ -82,7 +82,7 @@ void FooterComponent::setAccessibleTitles()
     makerLogo->setAccessible (false);
 }
 
-void FooterComponent::paint (juce::Graphics& g) { g.fillAll (footerColour); }
+void FooterComponent::paint (juce::Graphics& g) { g.fillAll (zant::gui::palette::panel); }
 
 void FooterComponent::resized()
 {

@@ -21,9 +21,9 @@ void showKnobsTheSyncSwitchesChoose (StageComponent& stage)
 } // namespace
 
 MainComponent::MainComponent (QuaventaAudioProcessor& processorToUse)
-    : stutterComponent (processorToUse)
-    , filterComponent (processorToUse)
-    , delayComponent (processorToUse)
+    : stutterComponent (processorToUse, quaventa::bufferStageLayout)
+    , filterComponent (processorToUse, quaventa::filterStageLayout)
+    , delayComponent (processorToUse, quaventa::delayStageLayout)
     , outputComponent (processorToUse)
     , footerComponent (processorToUse)
     , processor (processorToUse)

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "DelayComponent.h"
-#include "FilterComponent.h"
 #include "FooterComponent.h"
 #include "OutputComponent.h"
-#include "StutterComponent.h"
+#include "StageComponent.h"
 
 /** Everything inside the window, laid out on the 720 x 320 design canvas: the three stage panels
     from left to right in signal-path order, the output panel at the right and the footer across
@@ -21,9 +19,9 @@ public:
         synced rate knob of each LFO and shows the current preset's name. */
     void updateFromProcessor();
 
-    StutterComponent stutterComponent;
-    FilterComponent filterComponent;
-    DelayComponent delayComponent;
+    StageComponent stutterComponent;
+    StageComponent filterComponent;
+    StageComponent delayComponent;
     OutputComponent outputComponent;
     FooterComponent footerComponent;
 

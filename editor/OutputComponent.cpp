@@ -1,14 +1,16 @@
 #include "OutputComponent.h"
 
 #include "../processor/QuaventaAudioProcessor.h"
+#include "../zant/gui/Palette.h"
 #include "PanelGrid.h"
 
 OutputComponent::OutputComponent (QuaventaAudioProcessor& processor)
 {
-    ampKnob.setTextValueSuffix (" dB");
-    addAndMakeVisible (ampKnob);
-    dryWetKnob.setTextValueSuffix (" %");
-    addAndMakeVisible (dryWetKnob);
+    for (const auto& [knob, index] : { std::pair { &ampKnob, quaventa::amp }, std::pair { &dryWetKnob, quaventa::dryWet } })
+    {
+        knob->setTextValueSuffix (juce::String (" ") + quaventa::declarationOf (index).label);
+        addAndMakeVisible (*knob);
+    }
 
     addAndMakeVisible (ampLabel);
     addAndMakeVisible (dryWetLabel);
@@ -24,7 +26,7 @@ OutputComponent::OutputComponent (QuaventaAudioProcessor& processor)
         knob->setTitle (processor.apvts.getParameter (processor.parameterIds[index])->getName (100));
 }
 
-void OutputComponent::paint (juce::Graphics& g) { g.fillAll (juce::Colour (0xff191919)); }
+void OutputComponent::paint (juce::Graphics& g) { g.fillAll (zant::gui::palette::panel); }
 
 void OutputComponent::resized()
 {
@@ -37,9 +39,9 @@ void OutputComponent::resized()
     grid.items = {
         juce::GridItem (headerBar).withArea ("header"),
         juce::GridItem (ampLabel).withArea ("ampLbl"),
-        juce::GridItem (ampKnob).withArea ("ampKnob").withSize (38.0f, 38.0f),
+        juce::GridItem (ampKnob).withArea ("ampKnob").withSize (panelSizes::knob, panelSizes::knob),
         juce::GridItem (dryWetLabel).withArea ("dwLbl"),
-        juce::GridItem (dryWetKnob).withArea ("dwKnob").withSize (38.0f, 38.0f),
+        juce::GridItem (dryWetKnob).withArea ("dwKnob").withSize (panelSizes::knob, panelSizes::knob),
     };
     grid.performLayout (getLocalBounds());
 }

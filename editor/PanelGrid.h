@@ -2,6 +2,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+/** The sizes of the panels' fixed-size controls, in pixels of the design canvas. */
+namespace panelSizes
+{
+inline constexpr float knob = 38.0f;
+inline constexpr float smallControl = 24.0f; // modulation knobs and icon selectors
+inline constexpr float syncButton = 28.0f;
+inline constexpr float noteSyncButton = 14.0f;
+} // namespace panelSizes
+
 /** The grid every part of the window lays out with: each control centred in its cell. */
 inline juce::Grid makeCentredGrid()
 {

@@ -1,108 +1,230 @@
 #include "StageComponent.h"
 
 #include "../processor/QuaventaAudioProcessor.h"
+#include "../zant/gui/Palette.h"
 #include "BinaryData.h"
 #include "PanelGrid.h"
 
 namespace
 {
-const auto panelColour = juce::Colour (0xff191919);
-const auto lfoBackdropColour = juce::Colour (0xff2a2a2a);
-const auto modulationKnobColour = juce::Colour (0xff9e9e9e);
-const auto syncOnColour = juce::Colour (0xff33fe64);
-
 std::unique_ptr<juce::Drawable> createSyncIcon()
 {
     return juce::Drawable::createFromImageData (BinaryData::Icon_Sync_svg, static_cast<size_t> (BinaryData::Icon_Sync_svgSize));
 }
+
+/** The icons of a choice list's choices, in choice order. */
+std::vector<std::pair<const char*, int>> iconsOf (quaventa::ChoiceList list)
+{
+    if (list == quaventa::ChoiceList::filterTypes)
+        return { { BinaryData::filter_none_svg, BinaryData::filter_none_svgSize },
+                 { BinaryData::filter_lpf_svg, BinaryData::filter_lpf_svgSize },
+                 { BinaryData::filter_hpf_svg, BinaryData::filter_hpf_svgSize },
+                 { BinaryData::filter_bpf_svg, BinaryData::filter_bpf_svgSize },
+                 { BinaryData::filter_notch_svg, BinaryData::filter_notch_svgSize } };
+
+    jassert (list == quaventa::ChoiceList::waves);
+    return { { BinaryData::lfo_sine_svg, BinaryData::lfo_sine_svgSize },
+             { BinaryData::lfo_square_svg, BinaryData::lfo_square_svgSize },
+             { BinaryData::lfo_saw_up_svg, BinaryData::lfo_saw_up_svgSize },
+             { BinaryData::lfo_saw_down_svg, BinaryData::lfo_saw_down_svgSize },
+             { BinaryData::lfo_tri_svg, BinaryData::lfo_tri_svgSize },
+             { BinaryData::lfo_rnd_svg, BinaryData::lfo_rnd_svgSize },
+             { BinaryData::lfo_smooth_rnd_svg, BinaryData::lfo_smooth_rnd_svgSize } };
+}
+
+/** The unit a knob's value bubble adds: the parameter's own. */
+juce::String suffixOf (quaventa::ParameterIndex index)
+{
+    const juce::String unit (quaventa::declarationOf (index).label);
+    return unit.isEmpty() ? unit : " " + unit;
+}
+
+// The panel's grid lines, counted from 1 as juce::Grid counts them: the title, the captions, the
+// stage's controls, the modulation depths, then the LFO's captions and controls.
+enum Row
+{
+    titleRow = 1,
+    captionRow,
+    controlRow,
+    modulationRow,
+    lfoCaptionRow,
+    lfoControlRow
+};
+
+juce::GridItem inCell (juce::Component& component, int row, int column)
+{
+    return juce::GridItem (component).withArea (row, column);
+}
 } // namespace
 
-StageComponent::StageComponent (QuaventaAudioProcessor& processorToUse, const juce::String& title, LfoParameters lfo)
+StageComponent::StageComponent (QuaventaAudioProcessor& processorToUse, const quaventa::StageLayout& layoutToShow)
     : processor (processorToUse)
+    , layout (layoutToShow)
     , modKnobLookAndFeel (zant::gui::getSharedModKnobLookAndFeel())
-    , headerBar (title)
+    , headerBar (layout.title)
 {
-    showKnob (rateKnob, " Hz");
+    rateKnob.setTextValueSuffix (suffixOf (layout.lfo.rate));
+    addAndMakeVisible (rateKnob);
     addChildComponent (syncedRateKnob);
-    syncButton = makeSyncButton (lfo.sync);
+    syncButton = makeSyncButton (layout.lfo.sync);
 
     addAndMakeVisible (rateLabel);
     addAndMakeVisible (syncLabel);
     addAndMakeVisible (waveLabel);
     addAndMakeVisible (headerBar);
 
-    attach (lfoAttachments, rateKnob, lfo.rate);
-    attach (lfoAttachments, syncedRateKnob, lfo.syncedRate);
+    attach (rateKnob, layout.lfo.rate);
+    attach (syncedRateKnob, layout.lfo.syncedRate);
+    waveSelector = makeSelector (layout.lfo.wave);
 
-    waveSelector = makeSelector (lfo.wave, { { BinaryData::lfo_sine_svg, BinaryData::lfo_sine_svgSize },
-                                             { BinaryData::lfo_square_svg, BinaryData::lfo_square_svgSize },
-                                             { BinaryData::lfo_saw_up_svg, BinaryData::lfo_saw_up_svgSize },
-                                             { BinaryData::lfo_saw_down_svg, BinaryData::lfo_saw_down_svgSize },
-                                             { BinaryData::lfo_tri_svg, BinaryData::lfo_tri_svgSize },
-                                             { BinaryData::lfo_rnd_svg, BinaryData::lfo_rnd_svgSize },
-                                             { BinaryData::lfo_smooth_rnd_svg, BinaryData::lfo_smooth_rnd_svgSize } });
+    addColumns();
+}
+
+void StageComponent::addColumns()
+{
+    for (const auto& column : layout.columns)
+        if (column.control != quaventa::StageControl::iconSelector)
+            addStageKnob (column.parameter, column.control == quaventa::StageControl::bipolarKnob);
+
+    for (const auto& column : layout.columns)
+        if (column.modulation.has_value())
+            addModulationKnob (*column.modulation);
+
+    for (const auto& column : layout.columns)
+        addAndMakeVisible (captions.add (std::make_unique<zant::gui::KnobNameLabel> (column.caption)));
+
+    if (layout.noteSync.has_value())
+        addNoteSync (*layout.noteSync);
+
+    for (const auto& column : layout.columns)
+        if (column.control == quaventa::StageControl::iconSelector)
+            selectors.push_back ({ column.parameter, makeSelector (column.parameter) });
+}
+
+zant::gui::KnobControl& StageComponent::addStageKnob (quaventa::ParameterIndex index, bool bipolar)
+{
+    auto knob = std::make_unique<zant::gui::KnobControl> (bipolar);
+    knob->setTextValueSuffix (suffixOf (index));
+    addAndMakeVisible (*knob);
+    auto attachment = attachmentFor (*knob, index);
+    knobs.push_back ({ index, std::move (knob), std::move (attachment) });
+    return *knobs.back().control;
+}
+
+void StageComponent::addModulationKnob (quaventa::ParameterIndex index)
+{
+    auto& knob = addStageKnob (index, false);
+    knob.setLookAndFeel (modKnobLookAndFeel.get());
+    knob.setColour (juce::Slider::rotarySliderFillColourId, zant::gui::palette::modulationKnob);
+}
+
+void StageComponent::addNoteSync (const quaventa::NoteSync& noteSync)
+{
+    freeTimeKnob = &knobFor (layout.columns[0].parameter);
+    addChildComponent (noteLengthKnob);
+    attach (noteLengthKnob, noteSync.noteLength);
+    noteSyncButton = makeSyncButton (noteSync.sync);
+}
+
+zant::gui::KnobControl& StageComponent::knobFor (quaventa::ParameterIndex index)
+{
+    const auto found = std::find_if (knobs.begin(), knobs.end(), [index] (const Knob& knob) { return knob.parameter == index; });
+    jassert (found != knobs.end());
+    return *found->control;
+}
+
+zant::gui::MultiIconToggleControl& StageComponent::selectorFor (quaventa::ParameterIndex index)
+{
+    const auto found = std::find_if (selectors.begin(), selectors.end(),
+                                     [index] (const Selector& selector) { return selector.parameter == index; });
+    jassert (found != selectors.end());
+    return *found->control;
+}
+
+std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> StageComponent::attachmentFor (
+    zant::gui::KnobControl& knob, quaventa::ParameterIndex index)
+{
+    const auto& id = processor.parameterIds[index];
+    auto attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts, id, knob);
+    // A screen reader names the knob after its parameter and reads the parameter's text as its value.
+    knob.setTitle (processor.apvts.getParameter (id)->getName (100));
+    return attachment;
+}
+
+void StageComponent::attach (zant::gui::KnobControl& knob, quaventa::ParameterIndex index)
+{
+    lfoAttachments.add (attachmentFor (knob, index).release());
 }
 
 std::unique_ptr<zant::gui::IconButtonControl> StageComponent::makeSyncButton (quaventa::ParameterIndex sync)
 {
     auto onIcon = createSyncIcon();
-    onIcon->replaceColour (juce::Colours::white, syncOnColour);
+    onIcon->replaceColour (juce::Colours::white, zant::gui::palette::syncOn);
 
     auto button = std::make_unique<zant::gui::IconButtonControl> (createSyncIcon(), std::move (onIcon));
     button->setClickingTogglesState (true);
     button->setTooltip ("Tempo Sync");
     addAndMakeVisible (*button);
 
-    syncAttachments.add (new juce::AudioProcessorValueTreeState::ButtonAttachment (processor.apvts, processor.parameterIds[sync], *button));
-    button->setTitle (processor.apvts.getParameter (processor.parameterIds[sync])->getName (100));
+    const auto& id = processor.parameterIds[sync];
+    syncAttachments.add (new juce::AudioProcessorValueTreeState::ButtonAttachment (processor.apvts, id, *button));
+    button->setTitle (processor.apvts.getParameter (id)->getName (100));
     return button;
 }
 
-void StageComponent::addNoteSync (zant::gui::KnobControl& timeKnob, quaventa::ParameterIndex sync, quaventa::ParameterIndex noteLength)
-{
-    freeTimeKnob = &timeKnob;
-    addChildComponent (noteLengthKnob);
-    attach (noteAttachments, noteLengthKnob, noteLength);
-    noteSyncButton = makeSyncButton (sync);
-}
-
-juce::GridItem StageComponent::noteSyncItem (const juce::String& labelArea)
-{
-    return juce::GridItem (*noteSyncButton).withArea (labelArea).withSize (14.0f, 14.0f).withJustifySelf (juce::GridItem::JustifySelf::end);
-}
-
-void StageComponent::showKnob (zant::gui::KnobControl& knob, const juce::String& suffix)
-{
-    knob.setTextValueSuffix (suffix);
-    addAndMakeVisible (knob);
-}
-
-void StageComponent::showModulationKnob (zant::gui::KnobControl& knob)
-{
-    knob.setTextValueSuffix (" %");
-    knob.setLookAndFeel (modKnobLookAndFeel.get());
-    knob.setColour (juce::Slider::rotarySliderFillColourId, modulationKnobColour);
-    addAndMakeVisible (knob);
-}
-
-void StageComponent::attach (SliderAttachments& attachments, zant::gui::KnobControl& knob, quaventa::ParameterIndex index)
-{
-    attachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (processor.apvts, processor.parameterIds[index], knob));
-    // A screen reader names the knob after its parameter and reads the parameter's text as its value.
-    knob.setTitle (processor.apvts.getParameter (processor.parameterIds[index])->getName (100));
-}
-
-std::unique_ptr<zant::gui::MultiIconToggleControl> StageComponent::makeSelector (
-    quaventa::ParameterIndex index, std::initializer_list<std::pair<const char*, int>> icons)
+std::unique_ptr<zant::gui::MultiIconToggleControl> StageComponent::makeSelector (quaventa::ParameterIndex index)
 {
     auto selector = std::make_unique<zant::gui::MultiIconToggleControl> (processor.parameterIds[index], processor.apvts);
 
-    for (const auto& [data, size] : icons)
+    for (const auto& [data, size] : iconsOf (quaventa::declarationOf (index).choices))
         selector->addIcon (data, static_cast<size_t> (size));
 
     selector->attachment.sendInitialUpdate();
     addAndMakeVisible (*selector);
     return selector;
+}
+
+juce::Component& StageComponent::controlOf (const quaventa::StageColumn& column)
+{
+    if (column.control == quaventa::StageControl::iconSelector)
+        return selectorFor (column.parameter);
+
+    return knobFor (column.parameter);
+}
+
+juce::Array<juce::GridItem> StageComponent::columnItems()
+{
+    juce::Array<juce::GridItem> items;
+
+    for (int n = 0; n < static_cast<int> (layout.columns.size()); ++n)
+    {
+        const auto& column = layout.columns[static_cast<size_t> (n)];
+        const auto size = column.control == quaventa::StageControl::iconSelector ? panelSizes::smallControl : panelSizes::knob;
+        items.add (inCell (*captions[n], captionRow, n + 1));
+        items.add (inCell (controlOf (column), controlRow, n + 1).withSize (size, size));
+
+        if (column.modulation.has_value())
+            items.add (inCell (knobFor (*column.modulation), modulationRow, n + 1).withSize (panelSizes::smallControl, panelSizes::smallControl));
+    }
+
+    if (noteSyncButton != nullptr)
+        items.add (inCell (*noteSyncButton, captionRow, 1)
+                       .withSize (panelSizes::noteSyncButton, panelSizes::noteSyncButton)
+                       .withJustifySelf (juce::GridItem::JustifySelf::end));
+
+    return items;
+}
+
+juce::Array<juce::GridItem> StageComponent::lfoItems()
+{
+    return {
+        inCell (rateLabel, lfoCaptionRow, 1),
+        inCell (syncLabel, lfoCaptionRow, 2),
+        inCell (waveLabel, lfoCaptionRow, 3),
+        inCell (rateKnob, lfoControlRow, 1).withSize (panelSizes::knob, panelSizes::knob),
+        inCell (*syncButton, lfoControlRow, 2).withSize (panelSizes::syncButton, panelSizes::syncButton),
+        inCell (*waveSelector, lfoControlRow, 3).withSize (panelSizes::smallControl, panelSizes::smallControl),
+    };
 }
 
 void StageComponent::resized()
@@ -113,22 +235,9 @@ void StageComponent::resized()
     auto grid = makeCentredGrid();
     grid.templateRows = panelRows();
     grid.templateColumns = { Track (1_fr), Track (1_fr), Track (1_fr) };
-
-    grid.templateAreas.add ("header header header");
-    grid.templateAreas.addArray (getStageAreas());
-    grid.templateAreas.add ("rateLbl syncLbl waveLbl");
-    grid.templateAreas.add ("rateCtl syncCtl waveCtl");
-
-    grid.items = getStageItems();
-    grid.items.addArray ({
-        juce::GridItem (headerBar).withArea ("header"),
-        juce::GridItem (rateKnob).withArea ("rateCtl").withSize (38.0f, 38.0f),
-        juce::GridItem (*syncButton).withArea ("syncCtl").withSize (28.0f, 28.0f),
-        juce::GridItem (*waveSelector).withArea ("waveCtl").withSize (24.0f, 24.0f),
-        juce::GridItem (rateLabel).withArea ("rateLbl"),
-        juce::GridItem (syncLabel).withArea ("syncLbl"),
-        juce::GridItem (waveLabel).withArea ("waveLbl"),
-    });
+    grid.items = columnItems();
+    grid.items.addArray (lfoItems());
+    grid.items.add (juce::GridItem (headerBar).withArea (titleRow, 1, titleRow + 1, 4));
     grid.performLayout (getLocalBounds());
 
     syncedRateKnob.setBounds (rateKnob.getBounds());
@@ -145,7 +254,7 @@ void StageComponent::resized()
 
 void StageComponent::paint (juce::Graphics& g)
 {
-    g.fillAll (panelColour);
-    g.setColour (lfoBackdropColour);
+    g.fillAll (zant::gui::palette::panel);
+    g.setColour (zant::gui::palette::lfoBackdrop);
     g.fillRoundedRectangle (lfoArea, 8.0f);
 }

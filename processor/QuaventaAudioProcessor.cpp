@@ -2,6 +2,7 @@
 
 #include "../dsp/TailLength.h"
 #include "../editor/QuaventaAudioProcessorEditor.h"
+#include "EngineSettingsMapping.h"
 #include "ParameterLabels.h"
 #include "StateXml.h"
 #include <charconv>
@@ -86,7 +87,7 @@ QuaventaAudioProcessor::QuaventaAudioProcessor()
     , chainOrderNames (quaventa::labelsOf (quaventa::ChoiceList::chainOrders))
     , parameterIds (quaventa::allParameterIds())
     , apvts (*this, nullptr, quaventa::stateType, createParameterLayout())
-    , engine (cutoffRangeOf (apvts, parameterIds))
+    , engine (cutoffRangeOf (apvts, parameterIds), quaventa::defaultEngineSettings())
 {
     for (int i = 0; i < quaventa::numParameters; ++i)
         parameterValues[static_cast<size_t> (i)] = apvts.getRawParameterValue (parameterIds[i]);
@@ -191,54 +192,7 @@ float QuaventaAudioProcessor::readParameter (int index) const noexcept
 
 quaventa::EngineSettings QuaventaAudioProcessor::readEngineSettings() const noexcept
 {
-    using namespace quaventa;
-    const auto value = [this] (ParameterIndex index)
-    { return readParameter (index); };
-    const auto nearestInt = [this] (ParameterIndex index)
-    { return juce::roundToInt (readParameter (index)); };
-    const auto percent = [this] (ParameterIndex index)
-    { return readParameter (index) * 0.01f; };
-
-    EngineSettings settings {};
-    settings.bufferSizeMs = value (bufferSize);
-    settings.bufferRepeats = nearestInt (bufferRepeats);
-    settings.bufferSpeedRatio = value (bufferSpeedRatio);
-    settings.bufferSizeModDepth = percent (bufferSizeMod);
-    settings.bufferRepeatsModDepth = percent (bufferRepeatsMod);
-    settings.bufferSpeedModDepth = percent (bufferSpeedRatioMod);
-
-    constexpr std::array<std::array<ParameterIndex, 4>, 3> lfoParameters { {
-        { lfo1Wave, lfo1Rate, lfo1Sync, lfo1SyncedRate },
-        { lfo2Wave, lfo2Rate, lfo2Sync, lfo2SyncedRate },
-        { lfo3Wave, lfo3Rate, lfo3Sync, lfo3SyncedRate },
-    } };
-
-    for (size_t n = 0; n < lfoParameters.size(); ++n)
-    {
-        auto& lfo = settings.lfos[n];
-        lfo.wave = nearestInt (lfoParameters[n][0]);
-        lfo.rate = value (lfoParameters[n][1]);
-        lfo.sync = value (lfoParameters[n][2]) > 0.5f;
-        lfo.syncedRate = nearestInt (lfoParameters[n][3]);
-    }
-
-    settings.filterType = nearestInt (filterType);
-    settings.filterCutoffHz = value (filterCutoff);
-    settings.filterResonance = percent (filterResonance);
-    settings.filterCutoffModDepth = percent (filterCutoffMod);
-    settings.delayTimeMs = value (delayTime);
-    settings.delayFeedback = percent (delayFeed);
-    settings.delayMix = percent (delayMix);
-    settings.delayTimeModDepth = percent (delayTimeMod);
-    settings.ampDb = value (amp);
-    settings.dryWet = percent (dryWet);
-    settings.chainOrder = nearestInt (chainOrder);
-    settings.followSong = value (songSync) > 0.5f;
-    settings.bufferSync = value (bufferSync) > 0.5f;
-    settings.bufferSyncedSize = nearestInt (bufferSyncedSize);
-    settings.delaySync = value (delaySync) > 0.5f;
-    settings.delaySyncedTime = nearestInt (delaySyncedTime);
-    return settings;
+    return quaventa::engineSettingsFrom ([this] (quaventa::ParameterIndex index) { return readParameter (index); });
 }
 
 void QuaventaAudioProcessor::randomiseParameters (juce::Random& generator)

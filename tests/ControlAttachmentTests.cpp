@@ -32,6 +32,13 @@ ControlAccess knobOf (Panel MainComponent::*panel, zant::gui::KnobControl std::c
     { return (main.*panel).*knob; };
 }
 
+/** A knob a stage panel shows for its own parameter. */
+ControlAccess stageKnobOf (StageComponent MainComponent::*panel, ParameterIndex index)
+{
+    return [panel, index] (MainComponent& main) -> juce::Component&
+    { return (main.*panel).knobFor (index); };
+}
+
 template <typename Panel>
 ControlAccess syncOf (Panel MainComponent::*panel)
 {
@@ -52,41 +59,41 @@ const std::vector<ControlCase>& controlCases()
     using M = MainComponent;
 
     static const std::vector<ControlCase> cases {
-        { bufferSize, K::knob, knobOf (&M::stutterComponent, &StutterComponent::sizeKnob) },
-        { bufferRepeats, K::knob, knobOf (&M::stutterComponent, &StutterComponent::repKnob) },
-        { bufferSpeedRatio, K::knob, knobOf (&M::stutterComponent, &StutterComponent::ratioKnob) },
-        { bufferSizeMod, K::knob, knobOf (&M::stutterComponent, &StutterComponent::sizeModKnob) },
-        { bufferRepeatsMod, K::knob, knobOf (&M::stutterComponent, &StutterComponent::repModKnob) },
-        { bufferSpeedRatioMod, K::knob, knobOf (&M::stutterComponent, &StutterComponent::ratioModKnob) },
+        { bufferSize, K::knob, stageKnobOf (&M::stutterComponent, bufferSize) },
+        { bufferRepeats, K::knob, stageKnobOf (&M::stutterComponent, bufferRepeats) },
+        { bufferSpeedRatio, K::knob, stageKnobOf (&M::stutterComponent, bufferSpeedRatio) },
+        { bufferSizeMod, K::knob, stageKnobOf (&M::stutterComponent, bufferSizeMod) },
+        { bufferRepeatsMod, K::knob, stageKnobOf (&M::stutterComponent, bufferRepeatsMod) },
+        { bufferSpeedRatioMod, K::knob, stageKnobOf (&M::stutterComponent, bufferSpeedRatioMod) },
         { lfo1Wave, K::selector, waveOf (&M::stutterComponent) },
-        { lfo1Rate, K::knob, knobOf (&M::stutterComponent, &StutterComponent::rateKnob) },
+        { lfo1Rate, K::knob, knobOf (&M::stutterComponent, &StageComponent::rateKnob) },
         { lfo1Sync, K::toggle, syncOf (&M::stutterComponent) },
-        { lfo1SyncedRate, K::knob, knobOf (&M::stutterComponent, &StutterComponent::syncedRateKnob) },
+        { lfo1SyncedRate, K::knob, knobOf (&M::stutterComponent, &StageComponent::syncedRateKnob) },
         { filterType, K::selector, [] (M& main) -> juce::Component&
-          { return *main.filterComponent.filterTypeSelector; } },
-        { filterCutoff, K::knob, knobOf (&M::filterComponent, &FilterComponent::cutoffKnob) },
-        { filterResonance, K::knob, knobOf (&M::filterComponent, &FilterComponent::resonanceKnob) },
-        { filterCutoffMod, K::knob, knobOf (&M::filterComponent, &FilterComponent::cutoffModKnob) },
+          { return main.filterComponent.selectorFor (filterType); } },
+        { filterCutoff, K::knob, stageKnobOf (&M::filterComponent, filterCutoff) },
+        { filterResonance, K::knob, stageKnobOf (&M::filterComponent, filterResonance) },
+        { filterCutoffMod, K::knob, stageKnobOf (&M::filterComponent, filterCutoffMod) },
         { lfo2Wave, K::selector, waveOf (&M::filterComponent) },
-        { lfo2Rate, K::knob, knobOf (&M::filterComponent, &FilterComponent::rateKnob) },
+        { lfo2Rate, K::knob, knobOf (&M::filterComponent, &StageComponent::rateKnob) },
         { lfo2Sync, K::toggle, syncOf (&M::filterComponent) },
-        { lfo2SyncedRate, K::knob, knobOf (&M::filterComponent, &FilterComponent::syncedRateKnob) },
-        { delayTime, K::knob, knobOf (&M::delayComponent, &DelayComponent::timeKnob) },
-        { delayFeed, K::knob, knobOf (&M::delayComponent, &DelayComponent::feedKnob) },
-        { delayMix, K::knob, knobOf (&M::delayComponent, &DelayComponent::mixKnob) },
-        { delayTimeMod, K::knob, knobOf (&M::delayComponent, &DelayComponent::timeModKnob) },
+        { lfo2SyncedRate, K::knob, knobOf (&M::filterComponent, &StageComponent::syncedRateKnob) },
+        { delayTime, K::knob, stageKnobOf (&M::delayComponent, delayTime) },
+        { delayFeedback, K::knob, stageKnobOf (&M::delayComponent, delayFeedback) },
+        { delayMix, K::knob, stageKnobOf (&M::delayComponent, delayMix) },
+        { delayTimeMod, K::knob, stageKnobOf (&M::delayComponent, delayTimeMod) },
         { lfo3Wave, K::selector, waveOf (&M::delayComponent) },
-        { lfo3Rate, K::knob, knobOf (&M::delayComponent, &DelayComponent::rateKnob) },
+        { lfo3Rate, K::knob, knobOf (&M::delayComponent, &StageComponent::rateKnob) },
         { lfo3Sync, K::toggle, syncOf (&M::delayComponent) },
-        { lfo3SyncedRate, K::knob, knobOf (&M::delayComponent, &DelayComponent::syncedRateKnob) },
+        { lfo3SyncedRate, K::knob, knobOf (&M::delayComponent, &StageComponent::syncedRateKnob) },
         { amp, K::knob, knobOf (&M::outputComponent, &OutputComponent::ampKnob) },
         { dryWet, K::knob, knobOf (&M::outputComponent, &OutputComponent::dryWetKnob) },
         { bufferSync, K::toggle, [] (M& main) -> juce::Component&
           { return *main.stutterComponent.noteSyncButton; } },
-        { bufferSyncedSize, K::knob, knobOf (&M::stutterComponent, &StutterComponent::noteLengthKnob) },
+        { bufferSyncedSize, K::knob, knobOf (&M::stutterComponent, &StageComponent::noteLengthKnob) },
         { delaySync, K::toggle, [] (M& main) -> juce::Component&
           { return *main.delayComponent.noteSyncButton; } },
-        { delaySyncedTime, K::knob, knobOf (&M::delayComponent, &DelayComponent::noteLengthKnob) },
+        { delaySyncedTime, K::knob, knobOf (&M::delayComponent, &StageComponent::noteLengthKnob) },
     };
 
     return cases;

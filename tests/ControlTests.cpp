@@ -11,7 +11,7 @@ namespace
 {
 const auto white = juce::Colour (0xffffffff);
 const auto productAccent = juce::Colour (0xff53a6ff);
-const auto baseAccent = juce::Colour (0xff2660a4);
+const auto otherAccent = juce::Colour (0xff2660a4);
 const auto syncGreen = juce::Colour (0xff33fe64);
 
 std::unique_ptr<juce::Drawable> configIcon()
@@ -39,7 +39,7 @@ struct IconButtonScene
     }
 
     zant::gui::OBLookAndFeel productLook;
-    zant::gui::ZTLookAndFeel baseLook;
+    juce::LookAndFeel_V4 otherLook;
     guitest::Backdrop window;
     zant::gui::IconButtonControl button;
 };
@@ -85,8 +85,9 @@ TEST (IconButton, LookAndFeelChangeRecoloursTheOnIcon)
     scene.window.setLookAndFeel (&scene.productLook);
     EXPECT_GT (scene.iconPixels (productAccent), 20);
 
-    scene.window.setLookAndFeel (&scene.baseLook);
-    EXPECT_GT (scene.iconPixels (baseAccent), 20);
+    scene.otherLook.setColour (juce::TextButton::textColourOnId, otherAccent);
+    scene.window.setLookAndFeel (&scene.otherLook);
+    EXPECT_GT (scene.iconPixels (otherAccent), 20);
     EXPECT_EQ (scene.iconPixels (productAccent), 0);
 }
 

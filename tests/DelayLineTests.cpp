@@ -18,8 +18,8 @@ using TestSignals::noise;
 
 struct DelayFixture : ::testing::Test
 {
-    DelayLine delay;
     DelaySettings settings;
+    DelayLine delay { settings.timeMs };
 
     void SetUp() override { delay.prepare (44100.0, longestTestBlock); }
 
@@ -143,7 +143,7 @@ TEST_F (DelayFixture, LoudInputIsStoredClippedAndNonFiniteInputNotAtAll)
     EXPECT_FLOAT_EQ (output.back(), fastTanh (2.0f));
 
     // Non-finite input is heard dry at its own sample, and the lines go on as if it were silence.
-    DelayLine poisoned, clean;
+    DelayLine poisoned { settings.timeMs }, clean { settings.timeMs };
 
     for (auto* unit : { &poisoned, &clean })
         unit->prepare (44100.0, longestTestBlock);

@@ -143,8 +143,8 @@ TEST (MainLayout, NoteSyncSwitchShowsTheNoteValueKnobInPlaceOfTheTimeKnob)
 {
     MainScene scene;
     const std::tuple<const char*, StageComponent*, zant::gui::KnobControl*, const char*> stages[] = {
-        { "buffer_sync", &scene.main.stutterComponent, &scene.main.stutterComponent.sizeKnob, "1/16" },
-        { "delay_sync", &scene.main.delayComponent, &scene.main.delayComponent.timeKnob, "1/8D" }
+        { "buffer_sync", &scene.main.stutterComponent, &scene.main.stutterComponent.knobFor (quaventa::bufferSize), "1/16" },
+        { "delay_sync", &scene.main.delayComponent, &scene.main.delayComponent.knobFor (quaventa::delayTime), "1/8D" }
     };
     EXPECT_EQ (scene.main.filterComponent.noteSyncButton, nullptr) << "the filter has no time to sync";
 
@@ -215,7 +215,7 @@ TEST (StagePanels, LfoBackdropFramesTheLfoRowAndModulationKnobsUseTheSharedLook)
     EXPECT_TRUE (guitest::coloursMatch (snapshot.at (5.0f, static_cast<float> (rate.getCentreY())), juce::Colour (0xff191919))) << "panel outside the backdrop";
     EXPECT_TRUE (guitest::coloursMatch (snapshot.at (static_cast<float> (filter.getWidth() / 2), static_cast<float> (rate.getY() - 10)), juce::Colour (0xff191919)));
 
-    EXPECT_EQ (&filter.cutoffModKnob.getLookAndFeel(), zant::gui::getSharedModKnobLookAndFeel().get());
-    EXPECT_EQ (&filter.cutoffKnob.getLookAndFeel(), &scene.lookAndFeel);
+    EXPECT_EQ (&filter.knobFor (quaventa::filterCutoffMod).getLookAndFeel(), zant::gui::getSharedModKnobLookAndFeel().get());
+    EXPECT_EQ (&filter.knobFor (quaventa::filterCutoff).getLookAndFeel(), &scene.lookAndFeel);
     EXPECT_EQ (filter.syncButton->getTooltip(), "Tempo Sync");
 }

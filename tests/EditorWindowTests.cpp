@@ -164,11 +164,11 @@ TEST (EditorWindow, TextAndValueBubblesUseTheEmbeddedRobotoMedium)
     auto& main = editor->getMainComponent();
 
     // A slider's value bubble takes its font from the slider's own look-and-feel.
-    const std::pair<const char*, juce::Slider*> knobs[] = { { "buffer size", &main.stutterComponent.sizeKnob },
+    const std::pair<const char*, juce::Slider*> knobs[] = { { "buffer size", &main.stutterComponent.knobFor (quaventa::bufferSize) },
                                                             { "amp", &main.outputComponent.ampKnob },
-                                                            { "buffer size mod", &main.stutterComponent.sizeModKnob },
-                                                            { "cutoff mod", &main.filterComponent.cutoffModKnob },
-                                                            { "delay time mod", &main.delayComponent.timeModKnob } };
+                                                            { "buffer size mod", &main.stutterComponent.knobFor (quaventa::bufferSizeMod) },
+                                                            { "cutoff mod", &main.filterComponent.knobFor (quaventa::filterCutoffMod) },
+                                                            { "delay time mod", &main.delayComponent.knobFor (quaventa::delayTimeMod) } };
 
     for (const auto& [name, knob] : knobs)
     {
@@ -190,8 +190,8 @@ TEST (EditorWindow, SharedModulationLookOutlivesOneOfTwoEditors)
     auto firstEditor = first.openEditor();
     auto secondEditor = second.openEditor();
 
-    auto& firstKnob = firstEditor->getMainComponent().stutterComponent.sizeModKnob;
-    auto& secondKnob = secondEditor->getMainComponent().stutterComponent.sizeModKnob;
+    auto& firstKnob = firstEditor->getMainComponent().stutterComponent.knobFor (quaventa::bufferSizeMod);
+    auto& secondKnob = secondEditor->getMainComponent().stutterComponent.knobFor (quaventa::bufferSizeMod);
     ASSERT_EQ (&firstKnob.getLookAndFeel(), &secondKnob.getLookAndFeel());
 
     const std::weak_ptr<zant::gui::OBModKnobLookAndFeel> shared = zant::gui::getSharedModKnobLookAndFeel();

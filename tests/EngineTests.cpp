@@ -4,7 +4,7 @@
 #include "../dsp/MultimodeFilter.h"
 #include "../dsp/SoundEngine.h"
 #include "../dsp/StutterBuffer.h"
-#include "EngineSettingsAtDefaults.h"
+#include "../processor/EngineSettingsMapping.h"
 #include "TestSignals.h"
 #include "UnitPreparation.h"
 #include <cmath>
@@ -51,7 +51,7 @@ Stereo processInBlocks (SoundEngine& engine, Stereo signal, int blockSize, const
 /** Everything moving at once: every stage active and every modulation at full depth. */
 EngineSettings heavySettings()
 {
-    auto settings = engineSettingsAtDefaults();
+    auto settings = defaultEngineSettings();
     settings.bufferSizeMs = 120.0f;
     settings.bufferRepeats = 6;
     settings.bufferSpeedRatio = -1.3f;
@@ -79,7 +79,7 @@ TEST (SoundEngine, EveryChainOrderRunsTheStagesInItsOrder)
     constexpr int length = 20000;
     const auto input = stereoNoise (length);
 
-    auto settings = engineSettingsAtDefaults();
+    auto settings = defaultEngineSettings();
     settings.bufferSizeMs = 30.0f;
     settings.bufferRepeats = 3;
     settings.bufferSpeedRatio = 0.75f;
@@ -98,7 +98,7 @@ TEST (SoundEngine, EveryChainOrderRunsTheStagesInItsOrder)
     for (int order = 0; order < 6; ++order)
     {
         settings.chainOrder = order;
-        SoundEngine engine (cutoffRange());
+        SoundEngine engine (cutoffRange(), defaultEngineSettings());
         engine.process (nullptr, 0, 0, settings, 120.0f); // sets the smoother targets before preparation
         engine.prepare (sampleRate, 512);
         const auto output = processInBlocks (engine, input, 512, settings);
@@ -107,12 +107,12 @@ TEST (SoundEngine, EveryChainOrderRunsTheStagesInItsOrder)
         {
             StutterBuffer stutter;
             MultimodeFilter filter;
-            DelayLine delay;
+            DelayLine delay { defaultEngineSettings().delayTimeMs }; // where the engine's delay starts
+            const DelaySettings delaySettings { 40.0f, 0.5f, 0.5f, 0.0f };
             stutter.prepare (sampleRate, longestTestBlock);
             filter.prepare (sampleRate, longestTestBlock);
             delay.prepare (sampleRate, longestTestBlock);
             stutter.setParameters (30.0f, 0.75f, 3, 0.0f, 0.0f, 0.0f);
-            const DelaySettings delaySettings { 40.0f, 0.5f, 0.5f, 0.0f };
 
             for (size_t n = 0; n < static_cast<size_t> (length); ++n)
             {
@@ -144,14 +144,14 @@ TEST (SoundEngine, OutputDoesNotDependOnSampleRateOrBlockPartition)
         const auto settings = heavySettings();
 
         // The same seed in every engine, so the random waves are part of the comparison.
-        SoundEngine reference (cutoffRange());
+        SoundEngine reference (cutoffRange(), defaultEngineSettings());
         reference.setRandomSeed (5);
         reference.prepare (sampleRate, length);
         const auto expected = processInBlocks (reference, input, length, settings);
 
         for (const auto blockSize : { 1, 17, 64, 512, 4096 })
         {
-            SoundEngine engine (cutoffRange());
+            SoundEngine engine (cutoffRange(), defaultEngineSettings());
             engine.setRandomSeed (5);
             engine.prepare (sampleRate, blockSize);
             const auto output = processInBlocks (engine, input, blockSize, settings);
@@ -170,7 +170,7 @@ TEST (SoundEngine, BlocksLongerThanPreparedAreProcessedInChunks)
     const auto input = stereoNoise (9000);
     const auto settings = heavySettings();
 
-    SoundEngine small (cutoffRange()), large (cutoffRange());
+    SoundEngine small (cutoffRange(), defaultEngineSettings()), large (cutoffRange(), defaultEngineSettings());
     small.setRandomSeed (3);
     large.setRandomSeed (3);
     small.prepare (44100.0, 256);
@@ -183,7 +183,7 @@ TEST (SoundEngine, ResetPlaysOnAsAFreshlyPreparedEngine)
 {
     // Every stage rings and every LFO moves (periodic waves, which draw nothing). Delay time, mix,
     // amp and dry/wet stay where a new engine starts, so that the fresh one has nothing to glide to.
-    auto settings = engineSettingsAtDefaults();
+    auto settings = defaultEngineSettings();
     settings.bufferRepeats = 3;
     settings.bufferSizeModDepth = 0.5f;
     settings.filterType = static_cast<int> (FilterType::bandPass);
@@ -194,7 +194,7 @@ TEST (SoundEngine, ResetPlaysOnAsAFreshlyPreparedEngine)
     settings.delayTimeModDepth = 0.3f;
     settings.lfos = { LfoSettings { 4, 3.0f, 0, false }, LfoSettings { 0, 2.0f, 0, false }, LfoSettings { 2, 1.0f, 0, false } };
 
-    SoundEngine used (cutoffRange()), fresh (cutoffRange());
+    SoundEngine used (cutoffRange(), defaultEngineSettings()), fresh (cutoffRange(), defaultEngineSettings());
     used.prepare (48000.0, 512);
     fresh.prepare (48000.0, 512);
     processInBlocks (used, stereoNoise (48000, 3), 512, settings);
@@ -213,7 +213,7 @@ TEST (SoundEngine, DryMixReturnsTheInputWhateverTheStagesDo)
 {
     auto settings = heavySettings();
     settings.dryWet = 0.0f;
-    SoundEngine engine (cutoffRange());
+    SoundEngine engine (cutoffRange(), defaultEngineSettings());
     engine.process (nullptr, 0, 0, settings, 120.0f);
     engine.prepare (44100.0, 512);
 
@@ -223,10 +223,10 @@ TEST (SoundEngine, DryMixReturnsTheInputWhateverTheStagesDo)
 
 TEST (SoundEngine, DryWetGlidesByTheSmootherCoefficient)
 {
-    auto settings = engineSettingsAtDefaults();
+    auto settings = defaultEngineSettings();
     settings.ampDb = 0.0f;
     settings.dryWet = 1.0f;
-    SoundEngine engine (cutoffRange());
+    SoundEngine engine (cutoffRange(), defaultEngineSettings());
     engine.process (nullptr, 0, 0, settings, 120.0f);
     engine.prepare (44100.0, 512);
 
@@ -262,13 +262,13 @@ TEST (SoundEngine, AmpGlidesByTheSmootherCoefficientBothWaysAtEveryRate)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.sampleRate << " Hz, " << c.fromDb << " dB to " << c.toDb << " dB");
-        auto settings = engineSettingsAtDefaults();
+        auto settings = defaultEngineSettings();
         settings.filterType = 0;
         settings.delayMix = 0.0f;
         settings.bufferRepeats = 1;
         settings.dryWet = 1.0f;
         settings.ampDb = c.fromDb;
-        SoundEngine engine (cutoffRange());
+        SoundEngine engine (cutoffRange(), defaultEngineSettings());
         engine.process (nullptr, 0, 0, settings, 120.0f);
         engine.prepare (c.sampleRate, 512);
 
@@ -288,13 +288,13 @@ TEST (SoundEngine, AmpGlidesByTheSmootherCoefficientBothWaysAtEveryRate)
 
 TEST (SoundEngine, AmpAndClipperKeepTheWetPathInsideFullScale)
 {
-    auto settings = engineSettingsAtDefaults();
+    auto settings = defaultEngineSettings();
     settings.filterType = 0;
     settings.delayMix = 0.0f;
     settings.bufferRepeats = 1;
     settings.ampDb = 6.0f;
     settings.dryWet = 1.0f;
-    SoundEngine engine (cutoffRange());
+    SoundEngine engine (cutoffRange(), defaultEngineSettings());
     engine.process (nullptr, 0, 0, settings, 120.0f);
     engine.prepare (44100.0, 256);
 
@@ -317,7 +317,7 @@ TEST (SoundEngine, ZeroLengthBlocksChangeNothing)
 
     const auto& periodic = settings;
 
-    SoundEngine plain (cutoffRange()), interrupted (cutoffRange());
+    SoundEngine plain (cutoffRange(), defaultEngineSettings()), interrupted (cutoffRange(), defaultEngineSettings());
     plain.setRandomSeed (9);
     interrupted.setRandomSeed (9);
     plain.prepare (44100.0, 500);
@@ -353,7 +353,7 @@ enum class Routed
     from -1 (a sine starting at 0 and a falling saw starting at +1), with their own depths at 0. */
 EngineSettings routedSettings (Routed routed)
 {
-    auto settings = engineSettingsAtDefaults();
+    auto settings = defaultEngineSettings();
     settings.bufferRepeats = 1;
     settings.bufferSpeedRatio = 1.0f;
     settings.filterType = static_cast<int> (FilterType::off);
@@ -372,7 +372,7 @@ EngineSettings routedSettings (Routed routed)
 /** An engine whose smoothed values start settled at the settings' targets. */
 std::unique_ptr<SoundEngine> settledEngine (const EngineSettings& settings, double sampleRate)
 {
-    auto engine = std::make_unique<SoundEngine> (cutoffRange());
+    auto engine = std::make_unique<SoundEngine> (cutoffRange(), defaultEngineSettings());
     engine->process (nullptr, 0, 0, settings, 120.0f);
     engine->prepare (sampleRate, 512);
     return engine;

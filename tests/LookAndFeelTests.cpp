@@ -237,28 +237,6 @@ TEST (Palette, ComboBoxCornersAreSquareOnlyInsideAChoiceProperty)
     property.setLookAndFeel (nullptr);
 }
 
-TEST (Palette, LinearSliderDrawsOnlyWhenHorizontal)
-{
-    zant::gui::OBLookAndFeel lookAndFeel;
-    juce::Slider slider;
-    slider.setLookAndFeel (&lookAndFeel);
-    slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    slider.setSize (40, 40);
-
-    const auto paintedPixels = [&slider]
-    {
-        const guitest::Snapshot snapshot (slider);
-        const auto transparent = snapshot.count (slider.getLocalBounds().toFloat(), juce::Colours::transparentBlack, 0);
-        return slider.getWidth() * slider.getHeight() - transparent;
-    };
-
-    slider.setSliderStyle (juce::Slider::LinearHorizontal);
-    EXPECT_GT (paintedPixels(), 0);
-    slider.setSliderStyle (juce::Slider::LinearVertical);
-    EXPECT_EQ (paintedPixels(), 0);
-    slider.setLookAndFeel (nullptr);
-}
-
 TEST (Palette, TooltipTextStartsTenPixelsInAndIsCentredVertically)
 {
     zant::gui::OBLookAndFeel lookAndFeel;

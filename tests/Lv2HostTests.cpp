@@ -42,7 +42,7 @@ TEST (Lv2Module, LoadsAndSoundsExactlyAsTheVst3Module)
         float normalised;
     };
 
-    const Setting settings[] = { { quaventa::bufferSize, 0.3f }, { quaventa::bufferRepeats, 0.25f }, { quaventa::bufferSpeedRatio, 0.2f }, { quaventa::bufferSizeMod, 0.5f }, { quaventa::lfo1Wave, 4.0f / 6.0f }, { quaventa::filterType, 0.25f }, { quaventa::filterCutoff, 0.4f }, { quaventa::filterResonance, 0.6f }, { quaventa::filterCutoffMod, 0.7f }, { quaventa::delayTime, 0.35f }, { quaventa::delayFeed, 0.6f }, { quaventa::delayTimeMod, 0.3f }, { quaventa::dryWet, 0.9f }, { quaventa::chainOrder, 0.6f } };
+    const Setting settings[] = { { quaventa::bufferSize, 0.3f }, { quaventa::bufferRepeats, 0.25f }, { quaventa::bufferSpeedRatio, 0.2f }, { quaventa::bufferSizeMod, 0.5f }, { quaventa::lfo1Wave, 4.0f / 6.0f }, { quaventa::filterType, 0.25f }, { quaventa::filterCutoff, 0.4f }, { quaventa::filterResonance, 0.6f }, { quaventa::filterCutoffMod, 0.7f }, { quaventa::delayTime, 0.35f }, { quaventa::delayFeedback, 0.6f }, { quaventa::delayTimeMod, 0.3f }, { quaventa::dryWet, 0.9f }, { quaventa::chainOrder, 0.6f } };
 
     for (auto* plugin : { lv2.get(), vst3.get() })
     {

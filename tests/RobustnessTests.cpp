@@ -2,7 +2,7 @@
 #include "../presets/PresetOperations.h"
 #include "../processor/QuaventaAudioProcessor.h"
 #include "AllocationCounter.h"
-#include "EngineSettingsAtDefaults.h"
+#include "../processor/EngineSettingsMapping.h"
 #include "Vst3Host.h"
 #include <atomic>
 #include <cmath>
@@ -107,7 +107,7 @@ double differenceOnceBothArePreparedAgain (juce::AudioProcessor& a, juce::AudioP
 /** Every stage active with long memories, so poisoned state would show. */
 EngineSettings busySettings (int chainOrder)
 {
-    auto settings = engineSettingsAtDefaults();
+    auto settings = defaultEngineSettings();
     settings.bufferSizeMs = 40.0f;
     settings.bufferRepeats = 3;
     settings.bufferSpeedRatio = 0.8f;
@@ -203,7 +203,7 @@ TEST (InputAbuse, OutputReturnsToThatOfACleanRunOnceBadInputStopsInEveryChainOrd
             // beyond it, a memory that is meant to last.
             settings.filterCutoffModDepth = settings.delayTimeModDepth = 1.0f;
 
-            SoundEngine abused ({ 20.0f, 11000.0f, 1.0f, 0.5f }), clean ({ 20.0f, 11000.0f, 1.0f, 0.5f });
+            SoundEngine abused ({ 20.0f, 11000.0f, 1.0f, 0.5f }, defaultEngineSettings()), clean ({ 20.0f, 11000.0f, 1.0f, 0.5f }, defaultEngineSettings());
 
             for (auto* engine : { &abused, &clean })
             {

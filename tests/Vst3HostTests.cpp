@@ -104,7 +104,7 @@ TEST (Vst3Module, ProcessesExactlyAsTheInProcessProcessor)
         float plain;
     };
 
-    const Setting settings[] = { { bufferSize, 35.0f }, { bufferRepeats, 5.0f }, { bufferSpeedRatio, -0.7f }, { bufferSizeMod, 40.0f }, { lfo1Wave, 4.0f }, { lfo1Rate, 3.0f }, { filterType, 1.0f }, { filterCutoff, 1800.0f }, { filterResonance, 70.0f }, { filterCutoffMod, 60.0f }, { lfo2Sync, 1.0f }, { lfo2SyncedRate, 9.0f }, { delayTime, 120.0f }, { delayFeed, 60.0f }, { delayTimeMod, 20.0f }, { lfo3Wave, 2.0f }, { amp, 3.0f }, { dryWet, 85.0f }, { chainOrder, 4.0f } };
+    const Setting settings[] = { { bufferSize, 35.0f }, { bufferRepeats, 5.0f }, { bufferSpeedRatio, -0.7f }, { bufferSizeMod, 40.0f }, { lfo1Wave, 4.0f }, { lfo1Rate, 3.0f }, { filterType, 1.0f }, { filterCutoff, 1800.0f }, { filterResonance, 70.0f }, { filterCutoffMod, 60.0f }, { lfo2Sync, 1.0f }, { lfo2SyncedRate, 9.0f }, { delayTime, 120.0f }, { delayFeedback, 60.0f }, { delayTimeMod, 20.0f }, { lfo3Wave, 2.0f }, { amp, 3.0f }, { dryWet, 85.0f }, { chainOrder, 4.0f } };
 
     for (const auto& s : settings)
     {
@@ -381,7 +381,7 @@ TEST (Vst3Module, ReportsATailThatFollowsTheSettings)
     set (bufferRepeats, 1.0f);
     set (delayTime, 1000.0f);
     set (delayTimeMod, 100.0f);
-    set (delayFeed, 100.0f);
+    set (delayFeedback, 100.0f);
     EXPECT_NEAR (plugin->getTailLengthSeconds(), 680.0, 1.0 / sampleRate);
 
     // A stopped slice sounds for ever.

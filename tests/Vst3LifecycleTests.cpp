@@ -24,7 +24,7 @@ struct Setting
     kept by mistake shows in the output. The smoothed values (delay time, delay mix, amp, dry/wet)
     stay at their defaults: preparation sets each to its last target, which in a fresh instance is
     the default, so only then does a re-prepared instance start exactly as a fresh one. */
-const Setting busySettings[] = { { bufferSize, 35.0f }, { bufferRepeats, 3.0f }, { bufferSpeedRatio, -0.7f }, { bufferSizeMod, 40.0f }, { lfo1Wave, 1.0f }, { lfo1Rate, 3.0f }, { filterType, 3.0f }, { filterCutoff, 1800.0f }, { filterResonance, 70.0f }, { filterCutoffMod, 60.0f }, { lfo2Wave, 0.0f }, { lfo2Rate, 0.7f }, { delayFeed, 70.0f }, { delayTimeMod, 20.0f }, { lfo3Wave, 2.0f }, { chainOrder, 4.0f } };
+const Setting busySettings[] = { { bufferSize, 35.0f }, { bufferRepeats, 3.0f }, { bufferSpeedRatio, -0.7f }, { bufferSizeMod, 40.0f }, { lfo1Wave, 1.0f }, { lfo1Rate, 3.0f }, { filterType, 3.0f }, { filterCutoff, 1800.0f }, { filterResonance, 70.0f }, { filterCutoffMod, 60.0f }, { lfo2Wave, 0.0f }, { lfo2Rate, 0.7f }, { delayFeedback, 70.0f }, { delayTimeMod, 20.0f }, { lfo3Wave, 2.0f }, { chainOrder, 4.0f } };
 
 /** Tones and seeded noise bursts, different on the two channels. */
 Signal testSignal (double sampleRate, int length)

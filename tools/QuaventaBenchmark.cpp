@@ -36,7 +36,7 @@ void defaults (QuaventaAudioProcessor&) {}
 void heavy (QuaventaAudioProcessor& processor)
 {
     for (auto [index, value] : std::initializer_list<std::pair<int, float>> {
-             { bufferSize, 120.0f }, { bufferRepeats, 6.0f }, { bufferSpeedRatio, -1.3f }, { bufferSizeMod, 100.0f }, { bufferRepeatsMod, 100.0f }, { bufferSpeedRatioMod, 100.0f }, { lfo1Wave, 4.0f }, { lfo1Rate, 3.0f }, { filterType, 3.0f }, { filterCutoff, 1200.0f }, { filterResonance, 95.0f }, { filterCutoffMod, 100.0f }, { lfo2Wave, 6.0f }, { delayTime, 230.0f }, { delayFeed, 90.0f }, { delayMix, 60.0f }, { delayTimeMod, 100.0f }, { lfo3Wave, 5.0f }, { amp, 6.0f }, { dryWet, 100.0f } })
+             { bufferSize, 120.0f }, { bufferRepeats, 6.0f }, { bufferSpeedRatio, -1.3f }, { bufferSizeMod, 100.0f }, { bufferRepeatsMod, 100.0f }, { bufferSpeedRatioMod, 100.0f }, { lfo1Wave, 4.0f }, { lfo1Rate, 3.0f }, { filterType, 3.0f }, { filterCutoff, 1200.0f }, { filterResonance, 95.0f }, { filterCutoffMod, 100.0f }, { lfo2Wave, 6.0f }, { delayTime, 230.0f }, { delayFeedback, 90.0f }, { delayMix, 60.0f }, { delayTimeMod, 100.0f }, { lfo3Wave, 5.0f }, { amp, 6.0f }, { dryWet, 100.0f } })
         setPlain (processor, index, value);
 }
 

@@ -1,5 +1,7 @@
 #include "OBModKnobLookAndFeel.h"
 
+#include "Palette.h"
+
 namespace zant::gui
 {
 void OBModKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
@@ -27,7 +29,7 @@ void OBModKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, in
 
     const juce::Rectangle<float> disc (left + 0.6f * radius, top + 0.6f * radius, 0.4f * 2.0f * radius,
                                        0.4f * 2.0f * radius);
-    g.setColour (juce::Colour (0xff191919));
+    g.setColour (palette::panel);
     g.fillEllipse (disc);
     g.drawEllipse (disc, 2.0f);
 }
