@@ -8,7 +8,7 @@ namespace quaventa
 {
 namespace
 {
-constexpr float smoothingCoefficient = 0.999f;
+    constexpr float smoothingCoefficient = 0.999f;
 }
 
 SoundEngine::SoundEngine (juce::NormalisableRange<float> range, const EngineSettings& startSettings)

@@ -1,8 +1,8 @@
 #include "FooterComponent.h"
 
 #include "../processor/QuaventaAudioProcessor.h"
-#include "BinaryData.h"
 #include "../zant/gui/Palette.h"
+#include "BinaryData.h"
 #include "PanelGrid.h"
 
 namespace

@@ -128,7 +128,8 @@ void StageComponent::addNoteSync (const quaventa::NoteSync& noteSync)
 
 zant::gui::KnobControl& StageComponent::knobFor (quaventa::ParameterIndex index)
 {
-    const auto found = std::find_if (knobs.begin(), knobs.end(), [index] (const Knob& knob) { return knob.parameter == index; });
+    const auto found = std::find_if (knobs.begin(), knobs.end(), [index] (const Knob& knob)
+                                     { return knob.parameter == index; });
     jassert (found != knobs.end());
     return *found->control;
 }
@@ -136,7 +137,8 @@ zant::gui::KnobControl& StageComponent::knobFor (quaventa::ParameterIndex index)
 zant::gui::MultiIconToggleControl& StageComponent::selectorFor (quaventa::ParameterIndex index)
 {
     const auto found = std::find_if (selectors.begin(), selectors.end(),
-                                     [index] (const Selector& selector) { return selector.parameter == index; });
+                                     [index] (const Selector& selector)
+                                     { return selector.parameter == index; });
     jassert (found != selectors.end());
     return *found->control;
 }

@@ -11,9 +11,12 @@ namespace quaventa
 template <typename ValueOf>
 EngineSettings engineSettingsFrom (const ValueOf& valueOf) noexcept
 {
-    const auto nearestInt = [&] (ParameterIndex index) { return juce::roundToInt (valueOf (index)); };
-    const auto percent = [&] (ParameterIndex index) { return valueOf (index) * 0.01f; };
-    const auto isOn = [&] (ParameterIndex index) { return valueOf (index) > 0.5f; };
+    const auto nearestInt = [&] (ParameterIndex index)
+    { return juce::roundToInt (valueOf (index)); };
+    const auto percent = [&] (ParameterIndex index)
+    { return valueOf (index) * 0.01f; };
+    const auto isOn = [&] (ParameterIndex index)
+    { return valueOf (index) > 0.5f; };
 
     EngineSettings settings {};
     settings.bufferSizeMs = valueOf (bufferSize);
@@ -55,6 +58,7 @@ EngineSettings engineSettingsFrom (const ValueOf& valueOf) noexcept
     engine's smoothed values start. */
 inline EngineSettings defaultEngineSettings() noexcept
 {
-    return engineSettingsFrom ([] (ParameterIndex index) { return declarationOf (index).defaultValue; });
+    return engineSettingsFrom ([] (ParameterIndex index)
+                               { return declarationOf (index).defaultValue; });
 }
 } // namespace quaventa

@@ -192,7 +192,8 @@ float QuaventaAudioProcessor::readParameter (int index) const noexcept
 
 quaventa::EngineSettings QuaventaAudioProcessor::readEngineSettings() const noexcept
 {
-    return quaventa::engineSettingsFrom ([this] (quaventa::ParameterIndex index) { return readParameter (index); });
+    return quaventa::engineSettingsFrom ([this] (quaventa::ParameterIndex index)
+                                         { return readParameter (index); });
 }
 
 void QuaventaAudioProcessor::randomiseParameters (juce::Random& generator)

@@ -1,8 +1,8 @@
 #include "../dsp/SoundEngine.h"
 #include "../presets/PresetOperations.h"
+#include "../processor/EngineSettingsMapping.h"
 #include "../processor/QuaventaAudioProcessor.h"
 #include "AllocationCounter.h"
-#include "../processor/EngineSettingsMapping.h"
 #include "Vst3Host.h"
 #include <atomic>
 #include <cmath>
