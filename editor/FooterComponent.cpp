@@ -1,5 +1,6 @@
 #include "FooterComponent.h"
 
+#include "../processor/ParameterLabels.h"
 #include "../processor/QuaventaAudioProcessor.h"
 #include "../zant/gui/Palette.h"
 #include "BinaryData.h"
@@ -34,7 +35,7 @@ FooterComponent::FooterComponent (QuaventaAudioProcessor& processorToUse)
     , randomButton (createIcon (BinaryData::Icon_Random_svg, BinaryData::Icon_Random_svgSize),
                     createIcon (BinaryData::Icon_Random_svg, BinaryData::Icon_Random_svgSize))
     , processor (processorToUse)
-    , presets (processorToUse)
+    , presets (processorToUse.getPresetBank())
 {
     chooseSaveFile = [this] (SaveFileCallback onChosen)
     { askForSaveFile (std::move (onChosen)); };
@@ -112,7 +113,7 @@ void FooterComponent::resized()
 juce::PopupMenu FooterComponent::createPresetMenu (const juce::StringArray& userPresetNames) const
 {
     const auto current = processor.getPresetName();
-    const auto& factoryNames = processor.factoryPresets.presetNames;
+    const auto& factoryNames = presets.getFactoryNames();
 
     juce::PopupMenu factoryMenu;
 
@@ -134,7 +135,7 @@ juce::PopupMenu FooterComponent::createPresetMenu (const juce::StringArray& user
 
 void FooterComponent::applyPresetMenuChoice (int itemId, const juce::StringArray& userPresetNames)
 {
-    const auto factoryCount = processor.factoryPresets.presetNames.size();
+    const auto factoryCount = presets.getNumFactoryPresets();
 
     if (itemId == savePresetItemId)
         showSavePresetDialog();
@@ -146,12 +147,12 @@ void FooterComponent::applyPresetMenuChoice (int itemId, const juce::StringArray
 
 juce::Value FooterComponent::getChainOrderValue() const
 {
-    return processor.apvts.getParameterAsValue (processor.parameterIds[quaventa::chainOrder]);
+    return processor.getValueTreeState().getParameterAsValue (quaventa::declarationOf (quaventa::chainOrder).id);
 }
 
 juce::Value FooterComponent::getFollowSongValue() const
 {
-    return processor.apvts.getParameterAsValue (processor.parameterIds[quaventa::songSync]);
+    return processor.getValueTreeState().getParameterAsValue (quaventa::declarationOf (quaventa::songSync).id);
 }
 
 juce::PopupMenu FooterComponent::createConfigMenu() const
@@ -160,8 +161,10 @@ juce::PopupMenu FooterComponent::createConfigMenu() const
 
     juce::PopupMenu signalPathMenu;
 
-    for (int i = 0; i < processor.chainOrderNames.size(); ++i)
-        signalPathMenu.addItem (i + 1, processor.chainOrderNames[i], true, i == chainOrder);
+    const auto chainOrderNames = quaventa::labelsOf (quaventa::ChoiceList::chainOrders);
+
+    for (int i = 0; i < chainOrderNames.size(); ++i)
+        signalPathMenu.addItem (i + 1, chainOrderNames[i], true, i == chainOrder);
 
     juce::PopupMenu menu;
     menu.addSubMenu ("SIGNAL PATH", signalPathMenu);
@@ -181,17 +184,17 @@ void FooterComponent::applyConfigMenuChoice (int itemId)
             presets.initialisePreset();
             break;
         case showPreferencesItemId:
-            if (processor.preferences != nullptr)
-                revealFile (processor.preferences->getFile());
+            revealFile (processor.getPreferences().getFile());
             break;
         case openPresetsDirectoryItemId:
-            revealFile (processor.presetsDirectory);
+            presets.createUserFolder();
+            revealFile (presets.getUserFolder());
             break;
         case followSongItemId:
             getFollowSongValue().setValue (! static_cast<bool> (getFollowSongValue().getValue()));
             break;
         default:
-            if (itemId >= 1 && itemId <= processor.chainOrderNames.size())
+            if (itemId >= 1 && itemId <= quaventa::numChainOrders)
                 getChainOrderValue().setValue (itemId - 1);
             break;
     }
@@ -237,17 +240,18 @@ void FooterComponent::saveToChosenFile (const juce::File& chosen)
     if (chosen == juce::File())
         return;
 
-    const auto file = chosen.withFileExtension (processor.presetFileExtension);
+    const auto file = chosen.withFileExtension (quaventa::PresetBank::fileExtension);
 
-    if (! processor.savePresetToFile (file))
+    if (! presets.saveToFile (file))
         reportSaveFailure (file);
 }
 
 void FooterComponent::askForSaveFile (SaveFileCallback onChosen)
 {
     // A member, since the dialog lives on after this returns; destroying it closes the dialog.
-    saveChooser = std::make_unique<juce::FileChooser> ("Save Preset to File", processor.presetsDirectory,
-                                                       "*." + processor.presetFileExtension, true);
+    presets.createUserFolder();
+    saveChooser = std::make_unique<juce::FileChooser> ("Save Preset to File", presets.getUserFolder(),
+                                                       juce::String ("*.") + quaventa::PresetBank::fileExtension, true);
     constexpr auto chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                   | juce::FileBrowserComponent::warnAboutOverwriting;
     saveChooser->launchAsync (chooserFlags, [onChosen = std::move (onChosen)] (const juce::FileChooser& chooser)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../presets/PresetOperations.h"
+#include "../presets/PresetBank.h"
 #include "../zant/gui/IconButtonControl.h"
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -73,7 +73,7 @@ private:
     juce::Value getFollowSongValue() const;
 
     QuaventaAudioProcessor& processor;
-    quaventa::PresetOperations presets;
+    quaventa::PresetBank& presets;
     std::unique_ptr<juce::Drawable> productLogo;
     std::unique_ptr<juce::Drawable> makerLogo;
     std::unique_ptr<juce::FileChooser> saveChooser;

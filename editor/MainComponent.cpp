@@ -63,7 +63,7 @@ juce::StringArray MainComponent::panelRows()
 
 int MainComponent::readChainOrder() const
 {
-    return static_cast<int> (processor.apvts.getParameterAsValue (processor.parameterIds[quaventa::chainOrder]).getValue());
+    return static_cast<int> (processor.getValueTreeState().getParameterAsValue (quaventa::declarationOf (quaventa::chainOrder).id).getValue());
 }
 
 void MainComponent::paint (juce::Graphics& g) { g.fillAll (juce::Colour (0xff000000)); }

@@ -18,12 +18,12 @@ OutputComponent::OutputComponent (QuaventaAudioProcessor& processor)
     headerBar.labelWidth = 36;
 
     using Attachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    attachments.add (new Attachment (processor.apvts, processor.parameterIds[quaventa::amp], ampKnob));
-    attachments.add (new Attachment (processor.apvts, processor.parameterIds[quaventa::dryWet], dryWetKnob));
+    attachments.add (new Attachment (processor.getValueTreeState(), quaventa::declarationOf (quaventa::amp).id, ampKnob));
+    attachments.add (new Attachment (processor.getValueTreeState(), quaventa::declarationOf (quaventa::dryWet).id, dryWetKnob));
 
     // A screen reader names each knob after its parameter.
     for (const auto& [knob, index] : { std::pair { &ampKnob, quaventa::amp }, std::pair { &dryWetKnob, quaventa::dryWet } })
-        knob->setTitle (processor.apvts.getParameter (processor.parameterIds[index])->getName (100));
+        knob->setTitle (processor.getValueTreeState().getParameter (quaventa::declarationOf (index).id)->getName (100));
 }
 
 void OutputComponent::paint (juce::Graphics& g) { g.fillAll (zant::gui::palette::panel); }

@@ -38,21 +38,15 @@ QuaventaAudioProcessorEditor::QuaventaAudioProcessorEditor (QuaventaAudioProcess
 QuaventaAudioProcessorEditor::~QuaventaAudioProcessorEditor()
 {
     setLookAndFeel (nullptr);
-
-    if (audioProcessor.preferences != nullptr)
-        audioProcessor.preferences->saveIfNeeded();
+    audioProcessor.getPreferences().saveIfNeeded();
 }
 
-juce::Rectangle<int> QuaventaAudioProcessorEditor::readStoredSize() const
+juce::Rectangle<int> QuaventaAudioProcessorEditor::readStoredSize()
 {
     const juce::Rectangle<int> designSize (designWidth, designHeight);
-    const auto* preferences = audioProcessor.preferences.get();
-
-    if (preferences == nullptr)
-        return designSize;
-
-    const auto width = preferences->getIntValue (audioProcessor.uiWidthKey, designWidth);
-    const auto height = preferences->getIntValue (audioProcessor.uiHeightKey, designHeight);
+    const auto& preferences = audioProcessor.getPreferences();
+    const auto width = preferences.getIntValue (widthKey, designWidth);
+    const auto height = preferences.getIntValue (heightKey, designHeight);
     const auto usable = [] (int side)
     { return side > 0 && side <= largestStoredSide; };
 
@@ -61,11 +55,9 @@ juce::Rectangle<int> QuaventaAudioProcessorEditor::readStoredSize() const
 
 void QuaventaAudioProcessorEditor::storeSize()
 {
-    if (audioProcessor.preferences == nullptr)
-        return;
-
-    audioProcessor.preferences->setValue (audioProcessor.uiWidthKey, getWidth());
-    audioProcessor.preferences->setValue (audioProcessor.uiHeightKey, getHeight());
+    auto& preferences = audioProcessor.getPreferences();
+    preferences.setValue (widthKey, getWidth());
+    preferences.setValue (heightKey, getHeight());
 }
 
 void QuaventaAudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (juce::Colour (0xff000000)); }

@@ -19,12 +19,16 @@ public:
     static constexpr int designWidth = 720;
     static constexpr int designHeight = 320;
 
+    /** The keys of the window's size in the preferences file. */
+    static constexpr const char* widthKey = "ui_width";
+    static constexpr const char* heightKey = "ui_height";
+
 private:
     void timerCallback() override;
 
     /** The size stored in the preferences file, or the design size when none is stored or the
         stored one cannot be a window. */
-    juce::Rectangle<int> readStoredSize() const;
+    juce::Rectangle<int> readStoredSize();
     void storeSize();
 
     QuaventaAudioProcessor& audioProcessor;

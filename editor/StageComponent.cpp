@@ -146,10 +146,10 @@ zant::gui::MultiIconToggleControl& StageComponent::selectorFor (quaventa::Parame
 std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> StageComponent::attachmentFor (
     zant::gui::KnobControl& knob, quaventa::ParameterIndex index)
 {
-    const auto& id = processor.parameterIds[index];
-    auto attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts, id, knob);
+    const auto& id = quaventa::declarationOf (index).id;
+    auto attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.getValueTreeState(), id, knob);
     // A screen reader names the knob after its parameter and reads the parameter's text as its value.
-    knob.setTitle (processor.apvts.getParameter (id)->getName (100));
+    knob.setTitle (processor.getValueTreeState().getParameter (id)->getName (100));
     return attachment;
 }
 
@@ -168,15 +168,15 @@ std::unique_ptr<zant::gui::IconButtonControl> StageComponent::makeSyncButton (qu
     button->setTooltip ("Tempo Sync");
     addAndMakeVisible (*button);
 
-    const auto& id = processor.parameterIds[sync];
-    syncAttachments.add (new juce::AudioProcessorValueTreeState::ButtonAttachment (processor.apvts, id, *button));
-    button->setTitle (processor.apvts.getParameter (id)->getName (100));
+    const auto& id = quaventa::declarationOf (sync).id;
+    syncAttachments.add (new juce::AudioProcessorValueTreeState::ButtonAttachment (processor.getValueTreeState(), id, *button));
+    button->setTitle (processor.getValueTreeState().getParameter (id)->getName (100));
     return button;
 }
 
 std::unique_ptr<zant::gui::MultiIconToggleControl> StageComponent::makeSelector (quaventa::ParameterIndex index)
 {
-    auto selector = std::make_unique<zant::gui::MultiIconToggleControl> (processor.parameterIds[index], processor.apvts);
+    auto selector = std::make_unique<zant::gui::MultiIconToggleControl> (quaventa::declarationOf (index).id, processor.getValueTreeState());
 
     for (const auto& [data, size] : iconsOf (quaventa::declarationOf (index).choices))
         selector->addIcon (data, static_cast<size_t> (size));

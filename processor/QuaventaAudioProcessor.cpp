@@ -11,11 +11,10 @@
 
 namespace
 {
-juce::NormalisableRange<float> cutoffRangeOf (juce::AudioProcessorValueTreeState& apvts, const juce::StringArray& ids)
+juce::NormalisableRange<float> cutoffRangeOf (juce::AudioProcessorValueTreeState& apvts)
 {
-    if (ids.size() > quaventa::filterCutoff)
-        if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (apvts.getParameter (ids[quaventa::filterCutoff])))
-            return parameter->getNormalisableRange();
+    if (auto* parameter = apvts.getParameter (quaventa::declarationOf (quaventa::filterCutoff).id))
+        return parameter->getNormalisableRange();
 
     return {};
 }
@@ -84,25 +83,31 @@ juce::AudioProcessor::BusesProperties QuaventaAudioProcessor::stereoBuses()
 
 QuaventaAudioProcessor::QuaventaAudioProcessor()
     : juce::AudioProcessor (stereoBuses())
-    , chainOrderNames (quaventa::labelsOf (quaventa::ChoiceList::chainOrders))
-    , parameterIds (quaventa::allParameterIds())
     , apvts (*this, nullptr, quaventa::stateType, createParameterLayout())
-    , engine (cutoffRangeOf (apvts, parameterIds), quaventa::defaultEngineSettings())
+    , presetBank (*this, userPresetFolder())
+    , engine (cutoffRangeOf (apvts), quaventa::defaultEngineSettings())
 {
-    for (int i = 0; i < quaventa::numParameters; ++i)
-        parameterValues[static_cast<size_t> (i)] = apvts.getRawParameterValue (parameterIds[i]);
+    for (const auto& declared : quaventa::parameterTable)
+        parameterValues[static_cast<size_t> (declared.index)] = apvts.getRawParameterValue (declared.id);
 
     setPresetName ("Init");
     applySeedFromEnvironment();
+}
 
-    presetsDirectory = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                           .getChildFile ("Orbistane")
-                           .getChildFile ("Presets")
-                           .getChildFile ("Quaventa");
-    presetsDirectory.createDirectory();
+juce::File QuaventaAudioProcessor::userPresetFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Orbistane")
+        .getChildFile ("Presets")
+        .getChildFile ("Quaventa");
+}
 
-    factoryPresets.loadFactoryPresets();
-    preferences = createPreferences();
+juce::PropertiesFile& QuaventaAudioProcessor::getPreferences()
+{
+    if (preferences == nullptr)
+        preferences = createPreferences();
+
+    return *preferences;
 }
 
 QuaventaAudioProcessor::~QuaventaAudioProcessor()
@@ -129,10 +134,12 @@ std::unique_ptr<juce::PropertiesFile> QuaventaAudioProcessor::createPreferences(
     const auto file = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
                           .getChildFile (options.folderName)
                           .getChildFile (options.applicationName + options.filenameSuffix);
-    return std::make_unique<juce::PropertiesFile> (file, options);
 #else
-    return std::make_unique<juce::PropertiesFile> (options);
+    const auto file = options.getDefaultFile();
 #endif
+    // The file is written through a temporary file beside it, which needs the folder.
+    file.getParentDirectory().createDirectory();
+    return std::make_unique<juce::PropertiesFile> (file, options);
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout QuaventaAudioProcessor::createParameterLayout() const
@@ -142,7 +149,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout QuaventaAudioProcessor::crea
     for (int i = 0; i < quaventa::numParameters; ++i)
     {
         const auto& declared = quaventa::parameterTable[static_cast<size_t> (i)];
-        const juce::ParameterID id { parameterIds[i], 1 };
+        const juce::ParameterID id { declared.id, 1 };
 
         switch (declared.kind)
         {
@@ -200,7 +207,7 @@ void QuaventaAudioProcessor::randomiseParameters (juce::Random& generator)
 {
     for (int i = 0; i < quaventa::numParameters; ++i)
         if (quaventa::isRandomised (i))
-            apvts.getParameter (parameterIds[i])->setValueNotifyingHost (generator.nextFloat());
+            apvts.getParameter (quaventa::parameterTable[static_cast<size_t> (i)].id)->setValueNotifyingHost (generator.nextFloat());
 }
 
 void QuaventaAudioProcessor::randomiseFromMidi (const juce::MidiBuffer& midi)
@@ -327,7 +334,8 @@ void QuaventaAudioProcessor::setStateInformation (const void* data, int sizeInBy
         if (const auto seed = parseSongSeed (xml->getStringAttribute (quaventa::songSeedAttribute)))
             songSeed = *seed;
 
-    loadStateFromXml (xml);
+    if (xml != nullptr)
+        loadStateFromXml (*xml);
 }
 
 void QuaventaAudioProcessor::addMissingParameters (juce::ValueTree& state) const
@@ -337,7 +345,7 @@ void QuaventaAudioProcessor::addMissingParameters (juce::ValueTree& state) const
     // sounded as its default does, so it takes its default.
     for (int i = 0; i < quaventa::numParameters; ++i)
     {
-        const auto& id = parameterIds[i];
+        const juce::String id (quaventa::parameterTable[static_cast<size_t> (i)].id);
         const auto value = i < quaventa::numOriginalParameters ? readParameter (i) : quaventa::parameterTable[static_cast<size_t> (i)].defaultValue;
 
         if (! state.getChildWithProperty ("id", id).isValid())
@@ -345,12 +353,9 @@ void QuaventaAudioProcessor::addMissingParameters (juce::ValueTree& state) const
     }
 }
 
-void QuaventaAudioProcessor::loadStateFromXml (const std::unique_ptr<juce::XmlElement>& xml)
+void QuaventaAudioProcessor::loadStateFromXml (const juce::XmlElement& xml)
 {
-    if (xml == nullptr)
-        return;
-
-    auto state = juce::ValueTree::fromXml (*xml);
+    auto state = juce::ValueTree::fromXml (xml);
 
     if (! state.isValid() || ! state.hasType (apvts.state.getType()))
         return;
@@ -370,31 +375,6 @@ juce::String QuaventaAudioProcessor::getPresetName() const
 void QuaventaAudioProcessor::setPresetName (const juce::String& name)
 {
     apvts.state.setProperty (quaventa::presetNameAttribute, name, nullptr);
-}
-
-bool QuaventaAudioProcessor::savePresetToFile (const juce::File& file)
-{
-    // No suspend: the write reads only the tree, which the audio thread never touches, and a
-    // suspended plug-in outputs silence in a host, so saving during playback would drop out.
-    const auto previousName = getPresetName();
-    setPresetName (file.getFileNameWithoutExtension());
-
-    const auto xml = apvts.copyState().createXml();
-    const auto written = xml != nullptr && xml->writeTo (file);
-
-    if (! written)
-        setPresetName (previousName);
-
-    return written;
-}
-
-void QuaventaAudioProcessor::loadPresetFromFile (const juce::File& file)
-{
-    suspendProcessing (true);
-
-    loadStateFromXml (quaventa::readPresetFile (file));
-
-    suspendProcessing (false);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../dsp/SoundEngine.h"
-#include "../presets/FactoryPresetsManager.h"
+#include "../presets/PresetBank.h"
 #include "ParameterTable.h"
 #include "StateXml.h"
 #include <array>
@@ -36,15 +36,20 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    /** Applies a whole or partial state; null, foreign or unreadable XML changes nothing. */
-    void loadStateFromXml (const std::unique_ptr<juce::XmlElement>& xml);
+    /** Applies a whole or partial state; foreign or unreadable XML changes nothing. */
+    void loadStateFromXml (const juce::XmlElement& xml);
     juce::String getPresetName() const;
     void setPresetName (const juce::String& name);
 
-    /** Writes the current state as a preset file named after the file; false if it could not be written,
-        in which case the preset name stays as it was. */
-    bool savePresetToFile (const juce::File& file);
-    void loadPresetFromFile (const juce::File& file);
+    /** The parameters and the state they live in. */
+    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return apvts; }
+
+    /** The factory bank and the user's preset files. */
+    quaventa::PresetBank& getPresetBank() noexcept { return presetBank; }
+
+    /** The user's preferences (the editor's size), read from disk on first use: the message
+        thread's, never the constructor's, so creating an instance touches no disk. */
+    juce::PropertiesFile& getPreferences();
 
     /** Makes every random draw repeatable: the LFOs' random waves, controller 85 and the editor's
         randomise button. Each instance is seeded randomly unless this is called, or unless the
@@ -68,17 +73,6 @@ public:
     juce::int64 getSongSeed() const noexcept { return songSeed.load(); }
     void setSongSeed (juce::int64 seed) noexcept { songSeed = seed; }
 
-    juce::File presetsDirectory;
-    const juce::String presetFileExtension { "qvcp" };
-    const juce::StringArray chainOrderNames;
-    const juce::StringArray parameterIds;
-    juce::AudioProcessorValueTreeState apvts;
-    std::unique_ptr<juce::PropertiesFile> preferences;
-    zant::FactoryPresetsManager factoryPresets { quaventa::presetNameAttribute };
-    const juce::String uiWidthKey { "ui_width" };
-    const juce::String uiHeightKey { "ui_height" };
-    std::array<std::atomic<float>*, quaventa::numParameters> parameterValues {};
-
 private:
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout() const;
     float readParameter (int index) const noexcept;
@@ -88,8 +82,13 @@ private:
     std::pair<float, quaventa::SongPosition> readTransport() const;
     void applySeedFromEnvironment();
     static std::unique_ptr<juce::PropertiesFile> createPreferences();
+    static juce::File userPresetFolder();
     static BusesProperties stereoBuses();
 
+    juce::AudioProcessorValueTreeState apvts;
+    std::array<std::atomic<float>*, quaventa::numParameters> parameterValues {};
+    quaventa::PresetBank presetBank;
+    std::unique_ptr<juce::PropertiesFile> preferences;
     quaventa::SoundEngine engine;
     std::atomic<juce::int64> songSeed { juce::Random().nextInt64() };
     std::atomic<float> lastTempo { 120.0f };

@@ -26,13 +26,16 @@ dictionary_of() { case "$1" in audio) echo audio ;; *) echo xml ;; esac; }
 mkdir -p "$work/logs" "$work/findings"
 QUAVENTA_RANDOM_SEED=1 "$fuzz/quaventa_fuzz_seeds" "$work/seeds" >/dev/null
 
-# The kept corpus becomes the smallest set that covers everything reached so far.
+# The kept corpus becomes the smallest set that covers everything reached so far, beside the
+# regression inputs.
 merge_into_kept_corpus() {
     local target="$1" merged="$work/merged-$1"
     rm -rf "$merged"
     mkdir -p "$merged"
     (cd "$work/findings" && "$fuzz/quaventa_fuzz_$target" -merge=1 -max_len=4096 "$merged" "$kept/$target" \
         "$work/corpus/$target" "$work/seeds/$target" >"$work/logs/$target-merge.log" 2>&1)
+    # Findings stay under their own names as regression inputs, whatever they add to coverage.
+    find "$kept/$target" -maxdepth 1 -name 'regression-*' -exec cp {} "$merged/" \;
     rm -rf "$kept/$target"
     mv "$merged" "$kept/$target"
     echo "  kept corpus: $(ls "$kept/$target" | wc -l) inputs; $(grep -o 'cov: [0-9]*' "$work/logs/$target-merge.log" | tail -1)"

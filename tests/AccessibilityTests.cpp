@@ -221,7 +221,7 @@ TEST (Accessibility, ActionsMoveTheirParametersAndTheValuesFollow)
 
     auto* cutoff = scene.find ("Filter Cutoff");
     ASSERT_NE (cutoff, nullptr);
-    scene.processor.apvts.getParameter ("filter_cutoff")->setValueNotifyingHost (scene.processor.apvts.getParameter ("filter_cutoff")->convertTo0to1 (2765.0f));
+    scene.processor.getValueTreeState().getParameter ("filter_cutoff")->setValueNotifyingHost (scene.processor.getValueTreeState().getParameter ("filter_cutoff")->convertTo0to1 (2765.0f));
     ASSERT_TRUE (MessageLoop::waitFor ([&]
                                        { return cutoff->getValueInterface()->getCurrentValueAsString() == "2765 Hz"; }))
         << cutoff->getValueInterface()->getCurrentValueAsString();

@@ -1,4 +1,4 @@
-#include "../presets/PresetOperations.h"
+#include "../presets/PresetBank.h"
 #include "../processor/QuaventaAudioProcessor.h"
 #include "GuiTestSupport.h"
 #include "MessageLoop.h"
@@ -126,11 +126,11 @@ struct ActionDraw
 TEST (ConcurrentHost, InProcessUserAndHostActionsDuringAudioAndAutomation)
 {
     QuaventaAudioProcessor processor;
-    TestHome::makeEmpty (processor.presetsDirectory);
+    TestHome::makeEmpty (processor.getPresetBank().getUserFolder());
     processor.setRandomSeed (3);
     processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
-    quaventa::PresetOperations presets (processor);
+    auto& presets = processor.getPresetBank();
 
     juce::MemoryBlock hostState;
     processor.getStateInformation (hostState);
@@ -155,9 +155,9 @@ TEST (ConcurrentHost, InProcessUserAndHostActionsDuringAudioAndAutomation)
         [&]
         { processor.setStateInformation (hostState.getData(), static_cast<int> (hostState.getSize())); },
         [&]
-        { presets.loadFactoryPreset (draw.next (processor.factoryPresets.size())); },
+        { presets.loadFactoryPreset (draw.next (processor.getPresetBank().getNumFactoryPresets())); },
         [&]
-        { processor.savePresetToFile (presets.getUserPresetFile ("Stress " + juce::String (draw.next (3)))); },
+        { processor.getPresetBank().saveToFile (presets.getUserPresetFile ("Stress " + juce::String (draw.next (3)))); },
         [&]
         { presets.loadUserPreset (presets.getUserPresetNames(), draw.next (3)); },
         [&]
@@ -232,7 +232,7 @@ TEST (ConcurrentHost, Vst3ModuleHostCallsAndEditorDuringAudioAndAutomation)
         {
             // A factory preset arriving as a host state, as when a project is opened.
             juce::MemoryBlock presetState;
-            juce::AudioProcessor::copyXmlToBinary (*bank.factoryPresets.getPreset (draw.next (bank.factoryPresets.size())), presetState);
+            juce::AudioProcessor::copyXmlToBinary (bank.getPresetBank().getFactoryPreset (draw.next (bank.getPresetBank().getNumFactoryPresets())), presetState);
             const auto state = Vst3Host::hostStateWith (emptyHostState, presetState);
             plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
         },

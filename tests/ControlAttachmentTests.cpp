@@ -107,7 +107,7 @@ struct WindowContent
         main.setVisible (true);
     }
 
-    juce::RangedAudioParameter& parameter (ParameterIndex index) { return *processor.apvts.getParameter (parameterTable[static_cast<size_t> (index)].id); }
+    juce::RangedAudioParameter& parameter (ParameterIndex index) { return *processor.getValueTreeState().getParameter (parameterTable[static_cast<size_t> (index)].id); }
     float plain (ParameterIndex index) { return parameter (index).convertFrom0to1 (parameter (index).getValue()); }
 
     std::vector<float> allValues()

@@ -120,8 +120,8 @@ struct GestureCounter : juce::AudioProcessorParameter::Listener
 struct SelectorScene
 {
     SelectorScene (const char* parameterId, int iconCount)
-        : parameter (*processor.apvts.getParameter (parameterId))
-        , selector (parameterId, processor.apvts)
+        : parameter (*processor.getValueTreeState().getParameter (parameterId))
+        , selector (parameterId, processor.getValueTreeState())
     {
         for (int i = 0; i < iconCount; ++i)
             selector.addIcon (BinaryData::lfo_sine_svg, BinaryData::lfo_sine_svgSize);
@@ -185,7 +185,7 @@ TEST (IconSelector, FollowsTheParameterAndClampsToItsLastIcon)
 TEST (IconSelector, PaintsTheIconOfTheCurrentChoice)
 {
     QuaventaAudioProcessor processor;
-    zant::gui::MultiIconToggleControl selector ("filter_type", processor.apvts);
+    zant::gui::MultiIconToggleControl selector ("filter_type", processor.getValueTreeState());
     selector.addIcon (BinaryData::filter_none_svg, BinaryData::filter_none_svgSize);
     selector.addIcon (BinaryData::filter_lpf_svg, BinaryData::filter_lpf_svgSize);
     selector.attachment.sendInitialUpdate();
@@ -195,7 +195,7 @@ TEST (IconSelector, PaintsTheIconOfTheCurrentChoice)
     { return guitest::Snapshot (selector, 2.0f).count ({ 0.0f, 0.0f, 48.0f, 24.0f }, white, 8); };
     const auto noneIcon = whitePixels();
 
-    auto& parameter = *processor.apvts.getParameter ("filter_type");
+    auto& parameter = *processor.getValueTreeState().getParameter ("filter_type");
     parameter.setValueNotifyingHost (parameter.convertTo0to1 (1.0f));
 
     EXPECT_GT (noneIcon, 20);

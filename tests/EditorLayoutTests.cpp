@@ -1,5 +1,6 @@
 #include "../editor/MainComponent.h"
-#include "../presets/PresetOperations.h"
+#include "../presets/PresetBank.h"
+#include "../processor/ParameterLabels.h"
 #include "../processor/QuaventaAudioProcessor.h"
 #include "../zant/gui/OBLookAndFeel.h"
 #include "GuiTestSupport.h"
@@ -18,7 +19,7 @@ struct MainScene
 
     ~MainScene() { main.setLookAndFeel (nullptr); }
 
-    juce::RangedAudioParameter& parameter (const char* id) { return *processor.apvts.getParameter (id); }
+    juce::RangedAudioParameter& parameter (const char* id) { return *processor.getValueTreeState().getParameter (id); }
 
     /** A change as the host's automation makes it; the parameter tree takes it over on its next
         flush, which copyState forces. */
@@ -26,7 +27,7 @@ struct MainScene
     {
         auto& p = parameter (id);
         p.setValueNotifyingHost (p.convertTo0to1 (plainValue));
-        processor.apvts.copyState();
+        processor.getValueTreeState().copyState();
     }
 
     QuaventaAudioProcessor processor;
@@ -68,7 +69,7 @@ TEST (MainLayout, StagePanelsStandInSignalPathOrderBesideTheOutputAboveTheFooter
     for (const auto& testCase : cases)
     {
         SCOPED_TRACE (testCase.label);
-        ASSERT_EQ (scene.processor.chainOrderNames[testCase.chainOrder], testCase.label);
+        ASSERT_EQ (quaventa::labelsOf (quaventa::ChoiceList::chainOrders)[testCase.chainOrder], testCase.label);
 
         scene.automate ("chain_order", static_cast<float> (testCase.chainOrder));
         scene.main.updateFromProcessor();
@@ -92,7 +93,7 @@ TEST (MainLayout, ChainOrderOutsideTheKnownOrdersKeepsTheLayout)
 
     for (const auto damaged : { 9, -1 })
     {
-        scene.processor.apvts.state.getChildWithProperty ("id", "chain_order").setProperty ("value", damaged, nullptr);
+        scene.processor.getValueTreeState().state.getChildWithProperty ("id", "chain_order").setProperty ("value", damaged, nullptr);
         scene.main.updateFromProcessor();
         EXPECT_EQ (scene.main.stutterComponent.getBounds(), bufferBounds) << damaged;
     }
@@ -183,7 +184,7 @@ TEST (MainLayout, PresetButtonFollowsThePresetName)
     scene.main.updateFromProcessor();
     EXPECT_EQ (scene.main.footerComponent.presetButton->getButtonText(), "Init");
 
-    quaventa::PresetOperations (scene.processor).loadFactoryPreset (scene.processor.factoryPresets.indexOf ("BerlinDub"));
+    scene.processor.getPresetBank().loadFactoryPreset (scene.processor.getPresetBank().indexOfFactoryPreset ("BerlinDub"));
     EXPECT_EQ (scene.main.footerComponent.presetButton->getButtonText(), "Init") << "the footer never sets the name itself";
 
     scene.main.updateFromProcessor();
@@ -194,7 +195,7 @@ TEST (MainLayout, FirstFrameShowsThePresetNameAndTheRateKnobsTheSyncSwitchesChoo
 {
     // A host may draw a new window before any timer has run; a validator even closes it again.
     QuaventaAudioProcessor processor;
-    quaventa::PresetOperations (processor).loadFactoryPreset (processor.factoryPresets.indexOf ("BerlinDub"));
+    processor.getPresetBank().loadFactoryPreset (processor.getPresetBank().indexOfFactoryPreset ("BerlinDub"));
 
     MainComponent main { processor };
     EXPECT_EQ (main.footerComponent.presetButton->getButtonText(), "BerlinDub");

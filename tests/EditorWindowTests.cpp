@@ -9,19 +9,21 @@ struct WindowScene
 {
     WindowScene()
     {
-        processor.preferences->removeValue (processor.uiWidthKey);
-        processor.preferences->removeValue (processor.uiHeightKey);
+        processor.getPreferences().removeValue (QuaventaAudioProcessorEditor::widthKey);
+        processor.getPreferences().removeValue (QuaventaAudioProcessorEditor::heightKey);
     }
 
     void store (int width, int height)
     {
-        processor.preferences->setValue (processor.uiWidthKey, width);
-        processor.preferences->setValue (processor.uiHeightKey, height);
+        processor.getPreferences().setValue (QuaventaAudioProcessorEditor::widthKey, width);
+        processor.getPreferences().setValue (QuaventaAudioProcessorEditor::heightKey, height);
     }
 
-    juce::Point<int> storedSize() const
+    juce::Point<int> storedSize()
     {
-        return { processor.preferences->getIntValue (processor.uiWidthKey), processor.preferences->getIntValue (processor.uiHeightKey) };
+        const auto& preferences = processor.getPreferences();
+        return { preferences.getIntValue (QuaventaAudioProcessorEditor::widthKey),
+                 preferences.getIntValue (QuaventaAudioProcessorEditor::heightKey) };
     }
 
     std::unique_ptr<QuaventaAudioProcessorEditor> openEditor()
@@ -62,7 +64,6 @@ TEST (EditorWindow, OpensAtTheDesignSizeAndStoresItWhenNothingIsStored)
 TEST (EditorWindow, OpensAtTheDesignSizeWithoutAPreferencesFile)
 {
     WindowScene scene;
-    scene.processor.preferences = nullptr;
     const auto editor = scene.openEditor();
     editor->setSize (1440, 640);
 
@@ -104,7 +105,7 @@ TEST (EditorWindow, ClosingWritesTheSizeToDisk)
 
     juce::PropertiesFile::Options xmlFile;
     xmlFile.storageFormat = juce::PropertiesFile::storeAsXML;
-    juce::PropertiesFile onDisk (scene.processor.preferences->getFile(), xmlFile);
+    juce::PropertiesFile onDisk (scene.processor.getPreferences().getFile(), xmlFile);
     EXPECT_EQ (onDisk.getIntValue ("ui_width"), 1080);
     EXPECT_EQ (onDisk.getIntValue ("ui_height"), 480);
 }
@@ -198,7 +199,7 @@ TEST (EditorWindow, SharedModulationLookOutlivesOneOfTwoEditors)
     firstEditor.reset();
     ASSERT_FALSE (shared.expired());
 
-    auto& depth = *second.processor.apvts.getParameter ("buffer_size_mod");
+    auto& depth = *second.processor.getValueTreeState().getParameter ("buffer_size_mod");
     depth.setValueNotifyingHost (1.0f);
     const guitest::Snapshot snapshot (secondKnob, 4.0f);
     EXPECT_TRUE (guitest::coloursMatch (snapshot.at (guitest::polar ({ 12.0f, 12.0f }, 90.0f, 7.5f)),

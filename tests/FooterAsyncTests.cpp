@@ -1,5 +1,5 @@
 #include "../editor/QuaventaAudioProcessorEditor.h"
-#include "../presets/PresetOperations.h"
+#include "../presets/PresetBank.h"
 #include "../processor/QuaventaAudioProcessor.h"
 #include "GuiTestSupport.h"
 #include "MessageLoop.h"
@@ -35,7 +35,7 @@ struct EditorScene
 {
     EditorScene()
     {
-        TestHome::makeEmpty (processor.presetsDirectory);
+        TestHome::makeEmpty (processor.getPresetBank().getUserFolder());
         processor.setRandomSeed (7);
         processor.setPlayConfigDetails (2, 2, 48000.0, 256);
         processor.prepareToPlay (48000.0, 256);
@@ -64,14 +64,14 @@ struct EditorScene
 
     float plain (const char* id)
     {
-        auto& parameter = *processor.apvts.getParameter (id);
+        auto& parameter = *processor.getValueTreeState().getParameter (id);
         return parameter.convertFrom0to1 (parameter.getValue());
     }
 
     juce::File userPreset (const juce::String& name) { return presets.getUserPresetFile (name); }
 
     QuaventaAudioProcessor processor;
-    quaventa::PresetOperations presets { processor };
+    quaventa::PresetBank& presets = processor.getPresetBank();
     std::unique_ptr<QuaventaAudioProcessorEditor> editor;
     FooterComponent::SaveFileCallback pendingSave;
     std::function<void (FooterComponent::SaveFileCallback)> realChooser;
@@ -82,7 +82,7 @@ struct EditorScene
 TEST (FooterAsync, MenusOpenWithoutBlockingAndApplyTheItemChosenInThem)
 {
     EditorScene scene;
-    scene.presets.loadFactoryPreset (scene.processor.factoryPresets.indexOf ("BerlinDub"));
+    scene.presets.loadFactoryPreset (scene.processor.getPresetBank().indexOfFactoryPreset ("BerlinDub"));
     ASSERT_NE (scene.plain ("chain_order"), 0.0f);
 
     // Configuration menu: SIGNAL PATH, then INITIALIZE.
@@ -105,7 +105,7 @@ TEST (FooterAsync, MenusOpenWithoutBlockingAndApplyTheItemChosenInThem)
     ASSERT_NE (newestDesktopWindow(), menu) << "the FACTORY sub-menu did not open";
     press (newestDesktopWindow(), juce::KeyPress::returnKey);
     ASSERT_TRUE (waitFor ([&]
-                          { return scene.processor.getPresetName() == scene.processor.factoryPresets.presetNames[0]; }))
+                          { return scene.processor.getPresetName() == scene.processor.getPresetBank().getFactoryNames()[0]; }))
         << scene.processor.getPresetName();
 
     // Preset menu: SAVE PRESET... asks for a file, and the answer, when it comes, saves there.
@@ -178,14 +178,14 @@ TEST (FooterAsync, ClosingTheEditorWhileAMenuOrTheSaveDialogIsOpenTakesNoAction)
     {
         SCOPED_TRACE (c.what);
         EditorScene scene;
-        scene.presets.loadFactoryPreset (scene.processor.factoryPresets.indexOf ("BerlinDub"));
+        scene.presets.loadFactoryPreset (scene.processor.getPresetBank().indexOfFactoryPreset ("BerlinDub"));
         const auto chainOrder = scene.plain ("chain_order");
 
         QuaventaAudioProcessor twin;
         twin.setRandomSeed (7);
         twin.setPlayConfigDetails (2, 2, 48000.0, 256);
         twin.prepareToPlay (48000.0, 256);
-        quaventa::PresetOperations (twin).loadFactoryPreset (twin.factoryPresets.indexOf ("BerlinDub"));
+        twin.getPresetBank().loadFactoryPreset (twin.getPresetBank().indexOfFactoryPreset ("BerlinDub"));
 
         c.openAndChoose (scene);
         scene.editor.reset();
@@ -212,11 +212,11 @@ TEST (FooterAsync, ClosingTheEditorWhileAMenuOrTheSaveDialogIsOpenTakesNoAction)
 TEST (FooterAsync, AMenuOfAClosedEditorDoesNothingOnceAnotherEditorIsOpen)
 {
     QuaventaAudioProcessor processor;
-    TestHome::makeEmpty (processor.presetsDirectory);
+    TestHome::makeEmpty (processor.getPresetBank().getUserFolder());
     processor.setPlayConfigDetails (2, 2, 48000.0, 256);
     processor.prepareToPlay (48000.0, 256);
-    quaventa::PresetOperations (processor).loadFactoryPreset (processor.factoryPresets.indexOf ("BerlinDub"));
-    const auto chainOrder = processor.apvts.getRawParameterValue ("chain_order")->load();
+    processor.getPresetBank().loadFactoryPreset (processor.getPresetBank().indexOfFactoryPreset ("BerlinDub"));
+    const auto chainOrder = processor.getValueTreeState().getRawParameterValue ("chain_order")->load();
 
     // As a host's wrapper does: the processor makes its active editor, and hears before it goes.
     const auto showEditor = [&processor]
@@ -246,7 +246,7 @@ TEST (FooterAsync, AMenuOfAClosedEditorDoesNothingOnceAnotherEditorIsOpen)
     MessageLoop::run (300);
 
     EXPECT_EQ (processor.getPresetName(), "BerlinDub");
-    EXPECT_EQ (processor.apvts.getRawParameterValue ("chain_order")->load(), chainOrder);
+    EXPECT_EQ (processor.getValueTreeState().getRawParameterValue ("chain_order")->load(), chainOrder);
     juce::PopupMenu::dismissAllActiveMenus();
     closeEditor (reopened);
     MessageLoop::run (50);

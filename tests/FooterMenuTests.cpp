@@ -1,5 +1,6 @@
 #include "../editor/FooterComponent.h"
-#include "../presets/PresetOperations.h"
+#include "../presets/PresetBank.h"
+#include "../processor/ParameterLabels.h"
 #include "../processor/QuaventaAudioProcessor.h"
 #include "GuiTestSupport.h"
 #include "ParameterAccess.h"
@@ -34,7 +35,7 @@ struct FooterScene
 {
     FooterScene()
     {
-        TestHome::makeEmpty (processor.presetsDirectory);
+        TestHome::makeEmpty (processor.getPresetBank().getUserFolder());
         footer.setSize (716, 73);
         footer.revealFile = [this] (const juce::File& file)
         { revealed.add (file); };
@@ -44,25 +45,25 @@ struct FooterScene
 
     void saveUserPreset (const juce::String& name)
     {
-        ASSERT_TRUE (processor.savePresetToFile (presets.getUserPresetFile (name)));
+        ASSERT_TRUE (processor.getPresetBank().saveToFile (presets.getUserPresetFile (name)));
     }
 
-    void loadFactory (const juce::String& name) { presets.loadFactoryPreset (processor.factoryPresets.indexOf (name)); }
+    void loadFactory (const juce::String& name) { presets.loadFactoryPreset (processor.getPresetBank().indexOfFactoryPreset (name)); }
 
     float plain (const char* id)
     {
-        auto& parameter = *processor.apvts.getParameter (id);
+        auto& parameter = *processor.getValueTreeState().getParameter (id);
         return parameter.convertFrom0to1 (parameter.getValue());
     }
 
     void setPlain (const char* id, float value)
     {
-        auto& parameter = *processor.apvts.getParameter (id);
+        auto& parameter = *processor.getValueTreeState().getParameter (id);
         parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
     }
 
     QuaventaAudioProcessor processor;
-    quaventa::PresetOperations presets { processor };
+    quaventa::PresetBank& presets = processor.getPresetBank();
     FooterComponent footer { processor };
     juce::Array<juce::File> revealed, failedSaves;
 };
@@ -98,7 +99,7 @@ TEST (PresetMenu, OffersSaveThenTheFactoryAndUserPresetsWithTheCurrentOneTicked)
     for (int i = 0; i < factoryCount; ++i)
     {
         EXPECT_EQ (factory[static_cast<size_t> (i)].id, i + 1);
-        EXPECT_EQ (factory[static_cast<size_t> (i)].text, scene.processor.factoryPresets.presetNames[i]);
+        EXPECT_EQ (factory[static_cast<size_t> (i)].text, scene.processor.getPresetBank().getFactoryNames()[i]);
         EXPECT_TRUE (factory[static_cast<size_t> (i)].enabled);
         EXPECT_EQ (factory[static_cast<size_t> (i)].ticked, factory[static_cast<size_t> (i)].text == "BerlinDub");
     }
@@ -142,7 +143,7 @@ TEST (PresetMenu, ChoosingAPresetAppliesIt)
     const auto names = scene.presets.getUserPresetNames();
 
     scene.footer.applyPresetMenuChoice (5, names);
-    EXPECT_EQ (scene.processor.getPresetName(), scene.processor.factoryPresets.presetNames[4]);
+    EXPECT_EQ (scene.processor.getPresetName(), scene.processor.getPresetBank().getFactoryNames()[4]);
 
     scene.footer.applyPresetMenuChoice (factoryCount + 2, names);
     EXPECT_EQ (scene.processor.getPresetName(), "P2");
@@ -185,15 +186,15 @@ TEST (PresetMenu, SavePresetAsksForAFileAndSavesWithThePresetExtension)
         scene.footer.chooseSaveFile = [&] (FooterComponent::SaveFileCallback onChosen)
         {
             ++asked;
-            onChosen (scene.processor.presetsDirectory.getChildFile (c.chosen));
+            onChosen (scene.processor.getPresetBank().getUserFolder().getChildFile (c.chosen));
         };
 
         scene.footer.applyPresetMenuChoice (FooterComponent::savePresetItemId, {});
 
         SCOPED_TRACE (c.chosen);
         EXPECT_EQ (asked, 1);
-        EXPECT_EQ (scene.processor.presetsDirectory.findChildFiles (juce::File::findFiles, false).size(), 1);
-        EXPECT_TRUE (scene.processor.presetsDirectory.getChildFile (c.saved).existsAsFile());
+        EXPECT_EQ (scene.processor.getPresetBank().getUserFolder().findChildFiles (juce::File::findFiles, false).size(), 1);
+        EXPECT_TRUE (scene.processor.getPresetBank().getUserFolder().getChildFile (c.saved).existsAsFile());
         EXPECT_EQ (scene.processor.getPresetName(), c.name);
         EXPECT_TRUE (scene.failedSaves.isEmpty());
     }
@@ -224,7 +225,7 @@ TEST (PresetMenu, FailedSaveTellsTheUserWhereAndKeepsTheName)
     {
         FooterScene scene;
         scene.loadFactory ("KickSmudge");
-        const auto blocked = scene.processor.presetsDirectory.getChildFile ("missing folder");
+        const auto blocked = scene.processor.getPresetBank().getUserFolder().getChildFile ("missing folder");
 
         if (c.blockWithAFile)
             ASSERT_TRUE (blocked.replaceWithText ("in the way"));
@@ -249,7 +250,7 @@ TEST (ConfigMenu, OffersTheSignalPathsTheCommandsAndTheVersion)
 {
     FooterScene scene;
     scene.setPlain ("chain_order", 3.0f);
-    scene.processor.apvts.copyState();
+    scene.processor.getValueTreeState().copyState();
 
     const auto menu = scene.footer.createConfigMenu();
     const auto top = entriesOf (menu);
@@ -263,7 +264,7 @@ TEST (ConfigMenu, OffersTheSignalPathsTheCommandsAndTheVersion)
     for (size_t i = 0; i < 6; ++i)
     {
         EXPECT_EQ (paths[i].id, static_cast<int> (i) + 1);
-        EXPECT_EQ (paths[i].text, scene.processor.chainOrderNames[static_cast<int> (i)]);
+        EXPECT_EQ (paths[i].text, quaventa::labelsOf (quaventa::ChoiceList::chainOrders)[static_cast<int> (i)]);
         EXPECT_TRUE (paths[i].enabled);
         EXPECT_EQ (paths[i].ticked, i == 3);
     }
@@ -340,12 +341,8 @@ TEST (ConfigMenu, FileCommandsShowThePreferencesFileAndThePresetsFolder)
     scene.footer.applyConfigMenuChoice (FooterComponent::openPresetsDirectoryItemId);
 
     ASSERT_EQ (scene.revealed.size(), 2);
-    EXPECT_EQ (scene.revealed[0], scene.processor.preferences->getFile());
-    EXPECT_EQ (scene.revealed[1], scene.processor.presetsDirectory);
-
-    scene.processor.preferences = nullptr;
-    scene.footer.applyConfigMenuChoice (FooterComponent::showPreferencesItemId);
-    EXPECT_EQ (scene.revealed.size(), 2) << "nothing to show without a preferences file";
+    EXPECT_EQ (scene.revealed[0], scene.processor.getPreferences().getFile());
+    EXPECT_EQ (scene.revealed[1], scene.processor.getPresetBank().getUserFolder());
 }
 
 // ---- Buttons ----------------------------------------------------------------------------------------

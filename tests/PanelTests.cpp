@@ -107,8 +107,8 @@ TEST (OutputPanel, PaintsThePanelColourAroundItsControls)
 TEST (OutputPanel, KnobsDriveTheirParametersAndShowTheirUnits)
 {
     OutputScene scene;
-    auto& amp = *scene.processor.apvts.getParameter ("amp");
-    auto& dryWet = *scene.processor.apvts.getParameter ("dry_wet");
+    auto& amp = *scene.processor.getValueTreeState().getParameter ("amp");
+    auto& dryWet = *scene.processor.getValueTreeState().getParameter ("dry_wet");
 
     scene.panel.ampKnob.setValue (-12.0, juce::sendNotificationSync);
     EXPECT_NEAR (amp.convertFrom0to1 (amp.getValue()), -12.0f, 0.001f);

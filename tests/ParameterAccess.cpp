@@ -4,12 +4,12 @@ namespace ParameterAccess
 {
 juce::RangedAudioParameter& parameter (QuaventaAudioProcessor& processor, int index)
 {
-    return *processor.apvts.getParameter (quaventa::parameterTable[static_cast<size_t> (index)].id);
+    return *processor.getValueTreeState().getParameter (quaventa::parameterTable[static_cast<size_t> (index)].id);
 }
 
 float plainValue (QuaventaAudioProcessor& processor, int index)
 {
-    return processor.parameterValues[static_cast<size_t> (index)]->load();
+    return processor.getValueTreeState().getRawParameterValue (quaventa::parameterTable[static_cast<size_t> (static_cast<size_t> (index))].id)->load();
 }
 
 std::vector<float> allPlainValues (QuaventaAudioProcessor& processor)

@@ -1,4 +1,6 @@
-#include "../presets/PresetOperations.h"
+#include "../editor/QuaventaAudioProcessorEditor.h"
+#include "../presets/PresetBank.h"
+#include "../processor/ParameterLabels.h"
 #include "../processor/QuaventaAudioProcessor.h"
 #include "../tools/fuzz/TextBlocks.h"
 #include "ParameterAccess.h"
@@ -48,23 +50,23 @@ juce::String handWrittenPreset (const char* encoding)
 struct PresetFixture : ::testing::Test
 {
     QuaventaAudioProcessor processor;
-    quaventa::PresetOperations operations { processor };
+    quaventa::PresetBank& operations = processor.getPresetBank();
 
     void SetUp() override
     {
-        TestHome::makeEmpty (processor.presetsDirectory);
+        TestHome::makeEmpty (processor.getPresetBank().getUserFolder());
     }
 
     void loadFactory (const juce::String& name)
     {
-        const auto index = processor.factoryPresets.indexOf (name);
+        const auto index = processor.getPresetBank().indexOfFactoryPreset (name);
         ASSERT_GE (index, 0) << name;
         operations.loadFactoryPreset (index);
     }
 
     void saveUserPreset (const juce::String& name)
     {
-        ASSERT_TRUE (processor.savePresetToFile (operations.getUserPresetFile (name)));
+        ASSERT_TRUE (processor.getPresetBank().saveToFile (operations.getUserPresetFile (name)));
     }
 };
 } // namespace
@@ -89,19 +91,19 @@ float storedStep (const juce::String& id)
 
 TEST_F (PresetFixture, BankHoldsTheHundredPresetsInOrder)
 {
-    ASSERT_EQ (processor.factoryPresets.size(), 100);
-    ASSERT_EQ (processor.factoryPresets.presets.size(), 100u);
+    ASSERT_EQ (processor.getPresetBank().getNumFactoryPresets(), 100);
 
     for (int i = 0; i < 100; ++i)
-        EXPECT_EQ (processor.factoryPresets.getName (i), bankNames[i]) << "bank index " << i;
+        EXPECT_EQ (processor.getPresetBank().getFactoryNames()[i], bankNames[i]) << "bank index " << i;
+
+    EXPECT_EQ (processor.getPresetBank().indexOfFactoryPreset ("classicbeatrepeater"), -1) << "lookup is case-sensitive";
 }
 
 TEST_F (PresetFixture, EveryPresetIsCompleteAndLoadsAsStored)
 {
-    for (int i = 0; i < processor.factoryPresets.size(); ++i)
+    for (int i = 0; i < processor.getPresetBank().getNumFactoryPresets(); ++i)
     {
-        const auto& xml = processor.factoryPresets.getPreset (i);
-        ASSERT_NE (xml, nullptr);
+        const auto* xml = &processor.getPresetBank().getFactoryPreset (i);
         EXPECT_EQ (xml->getTagName(), "QUAVENTA");
 
         juce::StringArray ids;
@@ -115,7 +117,7 @@ TEST_F (PresetFixture, EveryPresetIsCompleteAndLoadsAsStored)
 
         // The bank was made before the parameters added since the first release, which load at
         // their defaults.
-        auto expected = processor.parameterIds;
+        auto expected = allParameterIds();
         expected.removeRange (numOriginalParameters, numParameters - numOriginalParameters);
         expected.sort (false);
         EXPECT_EQ (ids, expected) << bankNames[i] << ": every original parameter once";
@@ -131,7 +133,7 @@ TEST_F (PresetFixture, EveryPresetIsCompleteAndLoadsAsStored)
         {
             const auto id = child->getStringAttribute ("id");
             const auto stored = static_cast<float> (child->getDoubleAttribute ("value"));
-            const auto index = processor.parameterIds.indexOf (id);
+            const auto index = allParameterIds().indexOf (id);
             EXPECT_NEAR (plainValue (processor, index), stored, 0.5f * storedStep (id) + 1.0e-4f * std::abs (stored))
                 << bankNames[i] << " " << id;
         }
@@ -175,19 +177,6 @@ TEST_F (PresetFixture, LoadingAFactoryPresetChangesAmpAndDryWetToo)
     EXPECT_FLOAT_EQ (plainValue (processor, dryWet), 50.0f);
 }
 
-TEST (FactoryPresetsManager, UnparseableTextIsSkippedKeepingTheListsAligned)
-{
-    zant::FactoryPresetsManager manager ("preset_name");
-    manager.addPreset ("<QUAVENTA preset_name=\"One\"/>");
-    manager.addPreset ("this is not xml <<<");
-    manager.addPreset ("<QUAVENTA/>");
-    ASSERT_EQ (manager.presets.size(), 2u);
-    ASSERT_EQ (manager.presetNames.size(), 2);
-    EXPECT_EQ (manager.getName (0), "One");
-    EXPECT_EQ (manager.getName (1), "");
-    EXPECT_EQ (manager.indexOf ("one"), -1) << "lookup is case-sensitive";
-}
-
 // ---- Preset files -------------------------------------------------------------------------------
 
 TEST_F (PresetFixture, SavedPresetRestoresEveryValueAndItsName)
@@ -197,13 +186,13 @@ TEST_F (PresetFixture, SavedPresetRestoresEveryValueAndItsName)
     const auto saved = allPlainValues (processor);
     saveUserPreset ("Bass Hit");
 
-    const auto file = processor.presetsDirectory.getChildFile ("Bass Hit.qvcp");
+    const auto file = processor.getPresetBank().getUserFolder().getChildFile ("Bass Hit.qvcp");
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_EQ (processor.getPresetName(), "Bass Hit");
     EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("preset_name"), "Bass Hit");
 
     operations.initialisePreset();
-    processor.loadPresetFromFile (file);
+    processor.getPresetBank().loadFromFile (file);
     EXPECT_EQ (allPlainValues (processor), saved);
     EXPECT_EQ (processor.getPresetName(), "Bass Hit");
 }
@@ -260,9 +249,9 @@ TEST_F (PresetFixture, FileNamesDecideTheListedNamesInNaturalOrder)
     for (const auto* name : { "Take 10", "Take 2", "alpha", "Beta", "Alpha", "my.preset" })
         saveUserPreset (name);
 
-    processor.presetsDirectory.getChildFile ("notes.txt").replaceWithText ("not a preset");
-    processor.presetsDirectory.getChildFile ("Sub").createDirectory();
-    processor.presetsDirectory.getChildFile ("Sub").getChildFile ("Hidden.qvcp").replaceWithText ("<QUAVENTA/>");
+    processor.getPresetBank().getUserFolder().getChildFile ("notes.txt").replaceWithText ("not a preset");
+    processor.getPresetBank().getUserFolder().getChildFile ("Sub").createDirectory();
+    processor.getPresetBank().getUserFolder().getChildFile ("Sub").getChildFile ("Hidden.qvcp").replaceWithText ("<QUAVENTA/>");
 
     const auto names = operations.getUserPresetNames();
     ASSERT_EQ (names.size(), 6);
@@ -277,33 +266,32 @@ TEST_F (PresetFixture, LoadingMissingFoldersOrForeignFilesChangesNothing)
     loadFactory ("BerlinDub");
     const auto before = allPlainValues (processor);
 
-    processor.presetsDirectory.getChildFile ("Foreign.qvcp").replaceWithText ("<OTHER preset_name=\"Foreign\"/>");
-    processor.presetsDirectory.getChildFile ("Broken.qvcp").replaceWithText ("<QUAVENTA preset_name=\"Broken\"><PARAM id=");
-    processor.presetsDirectory.getChildFile ("Truncated.qvcp").replaceWithData ("<QUAVENTA preset_name=\"T\xf0", 25);
+    processor.getPresetBank().getUserFolder().getChildFile ("Foreign.qvcp").replaceWithText ("<OTHER preset_name=\"Foreign\"/>");
+    processor.getPresetBank().getUserFolder().getChildFile ("Broken.qvcp").replaceWithText ("<QUAVENTA preset_name=\"Broken\"><PARAM id=");
+    processor.getPresetBank().getUserFolder().getChildFile ("Truncated.qvcp").replaceWithData ("<QUAVENTA preset_name=\"T\xf0", 25);
     // UTF-16 cut inside a code unit, and with a lone surrogate in the name.
     auto odd = utf16Text ("<QUAVENTA preset_name=\"Odd\"><PARAM id=\"amp\" value=\"-3\"/></QUAVENTA>", false);
     odd.append ("\n", 1);
-    processor.presetsDirectory.getChildFile ("OddUtf16.qvcp").replaceWithData (odd.getData(), odd.getSize());
+    processor.getPresetBank().getUserFolder().getChildFile ("OddUtf16.qvcp").replaceWithData (odd.getData(), odd.getSize());
     auto lone = utf16Text ("<QUAVENTA preset_name=\"", false);
     lone.append ("\x00\xd8", 2);
     const auto rest = utf16Text ("\"><PARAM id=\"amp\" value=\"-3\"/></QUAVENTA>", false, false);
     lone.append (rest.getData(), rest.getSize());
-    processor.presetsDirectory.getChildFile ("LoneSurrogate.qvcp").replaceWithData (lone.getData(), lone.getSize());
+    processor.getPresetBank().getUserFolder().getChildFile ("LoneSurrogate.qvcp").replaceWithData (lone.getData(), lone.getSize());
     // An overlong UTF-8 form once made JUCE's strings write past their end.
     const char overlong[] = "<?xml version=\"1.0\"?><QUAVENTA preset_name=\"\xc1\x87\"><PARAM id=\"amp\" value=\"-3\"/></QUAVENTA>";
-    processor.presetsDirectory.getChildFile ("Overlong.qvcp").replaceWithData (overlong, std::strlen (overlong));
+    processor.getPresetBank().getUserFolder().getChildFile ("Overlong.qvcp").replaceWithData (overlong, std::strlen (overlong));
     // A declaration inside the element once sent JUCE's parser into an endless loop.
-    processor.presetsDirectory.getChildFile ("Nested.qvcp")
-        .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <QUAVENTA preset_name=\"Nested\">"
-                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>set_name=\"Init\">t");
+    processor.getPresetBank().getUserFolder().getChildFile ("Nested.qvcp").replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <QUAVENTA preset_name=\"Nested\">"
+                                                                                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>set_name=\"Init\">t");
 
-    for (const auto& file : { processor.presetsDirectory.getChildFile ("Nothing.qvcp"), processor.presetsDirectory,
-                              processor.presetsDirectory.getChildFile ("Foreign.qvcp"), processor.presetsDirectory.getChildFile ("Broken.qvcp"),
-                              processor.presetsDirectory.getChildFile ("Truncated.qvcp"), processor.presetsDirectory.getChildFile ("Nested.qvcp"),
-                              processor.presetsDirectory.getChildFile ("OddUtf16.qvcp"), processor.presetsDirectory.getChildFile ("LoneSurrogate.qvcp"),
-                              processor.presetsDirectory.getChildFile ("Overlong.qvcp") })
+    for (const auto& file : { processor.getPresetBank().getUserFolder().getChildFile ("Nothing.qvcp"), processor.getPresetBank().getUserFolder(),
+                              processor.getPresetBank().getUserFolder().getChildFile ("Foreign.qvcp"), processor.getPresetBank().getUserFolder().getChildFile ("Broken.qvcp"),
+                              processor.getPresetBank().getUserFolder().getChildFile ("Truncated.qvcp"), processor.getPresetBank().getUserFolder().getChildFile ("Nested.qvcp"),
+                              processor.getPresetBank().getUserFolder().getChildFile ("OddUtf16.qvcp"), processor.getPresetBank().getUserFolder().getChildFile ("LoneSurrogate.qvcp"),
+                              processor.getPresetBank().getUserFolder().getChildFile ("Overlong.qvcp") })
     {
-        processor.loadPresetFromFile (file);
+        processor.getPresetBank().loadFromFile (file);
         EXPECT_EQ (allPlainValues (processor), before) << file.getFullPathName();
         EXPECT_EQ (processor.getPresetName(), "BerlinDub");
         EXPECT_FALSE (processor.isSuspended());
@@ -326,10 +314,10 @@ TEST_F (PresetFixture, FilesFromAnyEditorLoad)
     for (const auto& [name, content] : files)
     {
         operations.initialisePreset();
-        const auto file = processor.presetsDirectory.getChildFile ("Edited.qvcp");
+        const auto file = processor.getPresetBank().getUserFolder().getChildFile ("Edited.qvcp");
         ASSERT_TRUE (file.replaceWithData (content.getData(), content.getSize()));
 
-        processor.loadPresetFromFile (file);
+        processor.getPresetBank().loadFromFile (file);
         EXPECT_EQ (processor.getPresetName(), juce::String (juce::CharPointer_UTF8 ("Ré \xf0\x9f\x8e\x9b"))) << name;
         EXPECT_FLOAT_EQ (plainValue (processor, bufferSize), 123.0f) << name;
         EXPECT_FLOAT_EQ (plainValue (processor, filterType), 3.0f) << name;
@@ -339,9 +327,9 @@ TEST_F (PresetFixture, FilesFromAnyEditorLoad)
 TEST_F (PresetFixture, InstructionInsideThePresetIsReadAsText)
 {
     // JUCE's parser never returns on an instruction inside an element followed by text.
-    const auto file = processor.presetsDirectory.getChildFile ("Note.qvcp");
+    const auto file = processor.getPresetBank().getUserFolder().getChildFile ("Note.qvcp");
     file.replaceWithText ("<QUAVENTA preset_name=\"Note\"><?note keep?>text<PARAM id=\"amp\" value=\"-3\"/></QUAVENTA>");
-    processor.loadPresetFromFile (file);
+    processor.getPresetBank().loadFromFile (file);
     EXPECT_EQ (processor.getPresetName(), "Note");
     EXPECT_FLOAT_EQ (plainValue (processor, amp), -3.0f);
 }
@@ -349,7 +337,7 @@ TEST_F (PresetFixture, InstructionInsideThePresetIsReadAsText)
 TEST_F (PresetFixture, RenamedFileLoadsWithItsStoredName)
 {
     saveUserPreset ("Original");
-    processor.presetsDirectory.getChildFile ("Original.qvcp").moveFileTo (processor.presetsDirectory.getChildFile ("Renamed.qvcp"));
+    processor.getPresetBank().getUserFolder().getChildFile ("Original.qvcp").moveFileTo (processor.getPresetBank().getUserFolder().getChildFile ("Renamed.qvcp"));
     saveUserPreset ("Zeta");
 
     operations.loadUserPreset (operations.getUserPresetNames(), 0);
@@ -429,14 +417,25 @@ TEST_F (PresetFixture, RandomiseKeepsThePresetName)
     EXPECT_EQ (processor.getPresetName(), "SubChopper");
 }
 
+TEST (Preferences, CreatingAnInstanceTouchesNoDisk)
+{
+    // Hosts create instances to scan them; the user's folders appear only once a preset or the
+    // window's size is saved.
+    TestHome::makeEmpty (TestHome::folder().getChildFile (".config"));
+    {
+        QuaventaAudioProcessor processor;
+        EXPECT_EQ (processor.getPresetBank().getUserPresetNames().size(), 0);
+    }
+    EXPECT_EQ (TestHome::folder().getChildFile (".config").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
 TEST (Preferences, LiveBesideThePresetsFolderAndStartEmpty)
 {
     QuaventaAudioProcessor processor;
-    ASSERT_NE (processor.preferences, nullptr);
-    const auto file = processor.preferences->getFile();
+    const auto file = processor.getPreferences().getFile();
     EXPECT_EQ (file.getFileName(), "Quaventa.prefs");
-    EXPECT_EQ (file.getParentDirectory(), processor.presetsDirectory.getParentDirectory().getParentDirectory());
-    EXPECT_EQ (processor.preferences->getIntValue (processor.uiWidthKey, 720), 720);
-    EXPECT_EQ (processor.preferences->getIntValue (processor.uiHeightKey, 320), 320);
-    EXPECT_TRUE (processor.presetsDirectory.getFullPathName().endsWith ("/.config/Orbistane/Presets/Quaventa"));
+    EXPECT_EQ (file.getParentDirectory(), processor.getPresetBank().getUserFolder().getParentDirectory().getParentDirectory());
+    EXPECT_EQ (processor.getPreferences().getIntValue (QuaventaAudioProcessorEditor::widthKey, 720), 720);
+    EXPECT_EQ (processor.getPreferences().getIntValue (QuaventaAudioProcessorEditor::heightKey, 320), 320);
+    EXPECT_TRUE (processor.getPresetBank().getUserFolder().getFullPathName().endsWith ("/.config/Orbistane/Presets/Quaventa"));
 }

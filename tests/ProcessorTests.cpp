@@ -1,3 +1,4 @@
+#include "../processor/ParameterLabels.h"
 #include "../processor/QuaventaAudioProcessor.h"
 #include "AllocationCounter.h"
 #include "ParameterAccess.h"
@@ -84,7 +85,7 @@ TEST (Parameters, HostsSeeTheContractedIdsRangesAndDefaultsInOrder)
         const auto& range = p.getNormalisableRange();
         SCOPED_TRACE (expected.id);
 
-        EXPECT_EQ (processor.parameterIds[i], expected.id);
+        EXPECT_EQ (allParameterIds()[i], expected.id);
         EXPECT_EQ (p.paramID, expected.id) << "the host sees the parameters in this order";
         EXPECT_EQ (p.getName (100), expected.name);
         EXPECT_EQ (p.getParameterIndex(), i);
@@ -242,7 +243,7 @@ TEST (Processor, ReadsEachParameterIntoItsEngineSetting)
 
     for (const auto& [id, plain] : values)
     {
-        auto* p = processor.apvts.getParameter (id);
+        auto* p = processor.getValueTreeState().getParameter (id);
         p->setValueNotifyingHost (p->convertTo0to1 (plain));
     }
 
@@ -400,8 +401,8 @@ TEST (Processor, RepreparationStartsSmoothersAtTheirTargets)
 TEST (Processor, GarbageParameterValuesNeverReachTheEngine)
 {
     QuaventaAudioProcessor processor;
-    processor.parameterValues[bufferSize]->store (std::numeric_limits<float>::quiet_NaN());
-    processor.parameterValues[delayTime]->store (1.0e30f);
+    processor.getValueTreeState().getRawParameterValue (quaventa::parameterTable[static_cast<size_t> (bufferSize)].id)->store (std::numeric_limits<float>::quiet_NaN());
+    processor.getValueTreeState().getRawParameterValue (quaventa::parameterTable[static_cast<size_t> (delayTime)].id)->store (1.0e30f);
     const auto settings = processor.readEngineSettings();
     EXPECT_EQ (settings.bufferSizeMs, 60.0f);
     EXPECT_EQ (settings.delayTimeMs, 1000.0f);

@@ -143,14 +143,13 @@ juce::AudioBuffer<float> renderInProcess (const juce::AudioBuffer<float>& input,
 
 void setPlain (QuaventaAudioProcessor& processor, const juce::String& id, float value)
 {
-    auto* parameter = processor.apvts.getParameter (id);
+    auto* parameter = processor.getValueTreeState().getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
 void loadFactoryPreset (QuaventaAudioProcessor& processor, const juce::String& name)
 {
-    processor.loadStateFromXml (std::make_unique<juce::XmlElement> (
-        *processor.factoryPresets.getPreset (processor.factoryPresets.indexOf (name))));
+    processor.loadStateFromXml (processor.getPresetBank().getFactoryPreset (processor.getPresetBank().indexOfFactoryPreset (name)));
 }
 
 /** A folder of its own for each test, with a short generated stereo input. */
@@ -213,7 +212,7 @@ void writeUserPreset (const juce::File& file)
     QuaventaAudioProcessor processor;
     loadFactoryPreset (processor, "DestructiveOutro");
     setPlain (processor, "delay_mix", 60.0f);
-    ASSERT_TRUE (processor.savePresetToFile (file));
+    ASSERT_TRUE (processor.getPresetBank().saveToFile (file));
 }
 } // namespace
 
@@ -236,7 +235,7 @@ TEST_F (RenderTool, RendersExactlyAsTheProcessorDoesInProcess)
               setPlain (p, "amp", -6.0f);
           } },
         { "user preset file", { "--preset-file", "Mine.qvcp" }, [this] (auto& p)
-          { p.loadPresetFromFile (file ("Mine.qvcp")); } },
+          { p.getPresetBank().loadFromFile (file ("Mine.qvcp")); } },
         { "tempo for synced LFOs", { "--preset", "DestructiveOutro", "--tempo", "93" }, [] (auto& p)
           { loadFactoryPreset (p, "DestructiveOutro"); },
           93.0 },
@@ -360,11 +359,11 @@ TEST_F (RenderTool, SavedStateHoldsThePresetAndTheOverrides)
     ASSERT_EQ (result.exitCode, 0) << result.output;
 
     QuaventaAudioProcessor processor;
-    processor.loadPresetFromFile (file ("after.qvcp"));
+    processor.getPresetBank().loadFromFile (file ("after.qvcp"));
     EXPECT_EQ (processor.getPresetName(), "ClassicBeatRepeater");
-    EXPECT_EQ (processor.parameterValues[bufferSize]->load(), 120.0f);
-    EXPECT_EQ (processor.parameterValues[chainOrder]->load(), 5.0f);
-    EXPECT_EQ (processor.parameterValues[bufferRepeats]->load(), 4.0f) << "the preset's own values stay";
+    EXPECT_EQ (processor.getValueTreeState().getRawParameterValue (quaventa::parameterTable[static_cast<size_t> (bufferSize)].id)->load(), 120.0f);
+    EXPECT_EQ (processor.getValueTreeState().getRawParameterValue (quaventa::parameterTable[static_cast<size_t> (chainOrder)].id)->load(), 5.0f);
+    EXPECT_EQ (processor.getValueTreeState().getRawParameterValue (quaventa::parameterTable[static_cast<size_t> (bufferRepeats)].id)->load(), 4.0f) << "the preset's own values stay";
 }
 
 TEST_F (RenderTool, ControllerEightyFiveRandomisesAtItsTime)
@@ -380,16 +379,16 @@ TEST_F (RenderTool, ControllerEightyFiveRandomisesAtItsTime)
     EXPECT_GT (maxDifference (rendered, untouched, triggerSample, rendered.getNumSamples()), 1.0e-3f);
 
     QuaventaAudioProcessor defaults, randomised;
-    randomised.loadPresetFromFile (file ("after.qvcp"));
+    randomised.getPresetBank().loadFromFile (file ("after.qvcp"));
     int changed = 0;
 
     for (int i = 0; i < numParameters; ++i)
-        if (randomised.parameterValues[static_cast<size_t> (i)]->load() != defaults.parameterValues[static_cast<size_t> (i)]->load())
+        if (randomised.getValueTreeState().getRawParameterValue (quaventa::parameterTable[static_cast<size_t> (static_cast<size_t> (i))].id)->load() != defaults.getValueTreeState().getRawParameterValue (quaventa::parameterTable[static_cast<size_t> (static_cast<size_t> (i))].id)->load())
             ++changed;
 
     EXPECT_GT (changed, 10);
-    EXPECT_EQ (randomised.parameterValues[amp]->load(), defaults.parameterValues[amp]->load());
-    EXPECT_EQ (randomised.parameterValues[dryWet]->load(), defaults.parameterValues[dryWet]->load());
+    EXPECT_EQ (randomised.getValueTreeState().getRawParameterValue (quaventa::parameterTable[static_cast<size_t> (amp)].id)->load(), defaults.getValueTreeState().getRawParameterValue (quaventa::parameterTable[static_cast<size_t> (amp)].id)->load());
+    EXPECT_EQ (randomised.getValueTreeState().getRawParameterValue (quaventa::parameterTable[static_cast<size_t> (dryWet)].id)->load(), defaults.getValueTreeState().getRawParameterValue (quaventa::parameterTable[static_cast<size_t> (dryWet)].id)->load());
 }
 
 TEST_F (RenderTool, RefusesWithAClearMessageAndTouchesNoFile)
@@ -507,10 +506,10 @@ TEST_F (RenderTool, AcceptsEveryBoundAsShownAndRefusesJustBeyondIt)
         const auto result = run (arguments);
         ASSERT_EQ (result.exitCode, 0) << result.output;
         QuaventaAudioProcessor processor;
-        processor.loadPresetFromFile (file ("bounds.qvcp"));
+        processor.getPresetBank().loadFromFile (file ("bounds.qvcp"));
 
         for (const auto& b : bounds)
-            EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (b.id)->load(), juce::String (b.*end).getFloatValue()) << b.id;
+            EXPECT_FLOAT_EQ (processor.getValueTreeState().getRawParameterValue (b.id)->load(), juce::String (b.*end).getFloatValue()) << b.id;
     }
 
     for (const auto& b : bounds)
@@ -592,7 +591,7 @@ TEST_F (RenderTool, ListsPresetsParametersAndWhatTheHostSees)
     ASSERT_EQ (presets.exitCode, 0);
     const auto names = juce::StringArray::fromLines (presets.output.trim());
     QuaventaAudioProcessor processor;
-    EXPECT_EQ (names, processor.factoryPresets.presetNames);
+    EXPECT_EQ (names, processor.getPresetBank().getFactoryNames());
 
     const auto parameters = run ({ "--list-parameters" });
     ASSERT_EQ (parameters.exitCode, 0);

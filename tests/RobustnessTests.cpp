@@ -1,5 +1,5 @@
 #include "../dsp/SoundEngine.h"
-#include "../presets/PresetOperations.h"
+#include "../presets/PresetBank.h"
 #include "../processor/EngineSettingsMapping.h"
 #include "../processor/QuaventaAudioProcessor.h"
 #include "AllocationCounter.h"
@@ -316,9 +316,9 @@ TEST (HostStress, RandomHostBehaviourSoundsAsTheSameSequenceInProcess)
 
             if (chance (5))
             {
-                const auto preset = static_cast<int> (generator() % static_cast<unsigned> (factory.factoryPresets.size()));
+                const auto preset = static_cast<int> (generator() % static_cast<unsigned> (factory.getPresetBank().getNumFactoryPresets()));
                 juce::MemoryBlock presetState;
-                juce::AudioProcessor::copyXmlToBinary (*factory.factoryPresets.getPreset (preset), presetState);
+                juce::AudioProcessor::copyXmlToBinary (factory.getPresetBank().getFactoryPreset (preset), presetState);
                 const auto hostState = Vst3Host::hostStateWith (emptyHostState, presetState);
                 plugin->setStateInformation (hostState.getData(), static_cast<int> (hostState.getSize()));
                 inProcess.setStateInformation (presetState.getData(), static_cast<int> (presetState.getSize()));

@@ -1,5 +1,6 @@
 // Following the host's song: the built VST3 played from different places of a song, in loops, in
 // blocks of any length, through tempo changes and with the transport stopped.
+#include "../processor/ParameterLabels.h"
 #include "../processor/QuaventaAudioProcessor.h"
 #include "Lv2Host.h"
 #include "TestHome.h"
@@ -88,14 +89,14 @@ void apply (juce::AudioPluginInstance& plugin, const Settings& settings)
 
     for (const auto& [id, plain] : settings)
     {
-        const auto index = reference.parameterIds.indexOf (id);
+        const auto index = allParameterIds().indexOf (id);
         ASSERT_GE (index, 0) << id;
         const auto& declared = parameterTable[static_cast<size_t> (index)];
         auto* parameter = isLv2 ? Lv2Host::findByName (plugin, declared.name) : plugin.getParameters()[index];
         ASSERT_NE (parameter, nullptr) << id;
         const auto linear = isLv2 && declared.kind == ParameterKind::continuous;
         parameter->setValueNotifyingHost (linear ? (plain - declared.start) / (declared.end - declared.start)
-                                                 : reference.apvts.getParameter (id)->convertTo0to1 (plain));
+                                                 : reference.getValueTreeState().getParameter (id)->convertTo0to1 (plain));
     }
 }
 
@@ -402,12 +403,12 @@ TEST (SongSync, StatesAndPresetsFromBeforeLoadWithTheNewParametersAtTheirDefault
     const auto turnAllOn = [&processor]
     {
         for (const auto* id : { "song_sync", "buffer_sync", "delay_sync", "buffer_synced_size", "delay_synced_time" })
-            processor.apvts.getParameter (id)->setValueNotifyingHost (1.0f);
+            processor.getValueTreeState().getParameter (id)->setValueNotifyingHost (1.0f);
     };
     const auto expectDefaults = [&processor] (const char* what)
     {
         for (int i = numOriginalParameters; i < numParameters; ++i)
-            EXPECT_EQ (processor.apvts.getRawParameterValue (parameterTable[static_cast<size_t> (i)].id)->load(),
+            EXPECT_EQ (processor.getValueTreeState().getRawParameterValue (parameterTable[static_cast<size_t> (i)].id)->load(),
                        parameterTable[static_cast<size_t> (i)].defaultValue)
                 << parameterTable[static_cast<size_t> (i)].id << " after " << what;
     };
@@ -420,12 +421,12 @@ TEST (SongSync, StatesAndPresetsFromBeforeLoadWithTheNewParametersAtTheirDefault
     turnAllOn();
     processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
     expectDefaults ("an old state");
-    EXPECT_EQ (processor.apvts.getRawParameterValue ("buffer_size")->load(), 123.0f);
+    EXPECT_EQ (processor.getValueTreeState().getRawParameterValue ("buffer_size")->load(), 123.0f);
 
     const auto file = TestHome::folder().getChildFile ("Old.qvcp");
     ASSERT_TRUE (file.replaceWithText (oldState));
     turnAllOn();
-    processor.loadPresetFromFile (file);
+    processor.getPresetBank().loadFromFile (file);
     expectDefaults ("an old preset file");
     file.deleteFile();
 
@@ -436,7 +437,7 @@ TEST (SongSync, StatesAndPresetsFromBeforeLoadWithTheNewParametersAtTheirDefault
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getNumChildElements(), numParameters);
     EXPECT_EQ (xml->getStringAttribute (songSeedAttribute), juce::String (processor.getSongSeed()));
-    EXPECT_EQ (processor.apvts.copyState().getProperty (songSeedAttribute).toString(), "") << "no seed in the tree presets are made of";
+    EXPECT_EQ (processor.getValueTreeState().copyState().getProperty (songSeedAttribute).toString(), "") << "no seed in the tree presets are made of";
 }
 
 #if QUAVENTA_HAS_LV2

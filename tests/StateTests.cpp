@@ -1,3 +1,5 @@
+#include "../editor/QuaventaAudioProcessorEditor.h"
+#include "../processor/ParameterLabels.h"
 #include "../processor/QuaventaAudioProcessor.h"
 #include "../tools/fuzz/TextBlocks.h"
 #include "ParameterAccess.h"
@@ -20,7 +22,7 @@ void setDistinctValues (QuaventaAudioProcessor& processor)
 
     for (int i = 0; i < numParameters; ++i)
     {
-        auto* parameter = processor.apvts.getParameter (parameterTable[static_cast<size_t> (i)].id);
+        auto* parameter = processor.getValueTreeState().getParameter (parameterTable[static_cast<size_t> (i)].id);
         parameter->setValueNotifyingHost (std::fmod (parameter->getDefaultValue() + 0.37f + 0.01f * static_cast<float> (i), 1.0f));
     }
 
@@ -167,7 +169,7 @@ TEST (State, PartialStateChangesOnlyWhatItNames)
     int params = 0;
 
     for (const auto* child : xml->getChildIterator())
-        params += child->hasTagName ("PARAM") && processor.parameterIds.contains (child->getStringAttribute ("id")) ? 1 : 0;
+        params += child->hasTagName ("PARAM") && allParameterIds().contains (child->getStringAttribute ("id")) ? 1 : 0;
 
     EXPECT_EQ (params, numParameters) << "the next saved state again holds them all";
 }
@@ -190,9 +192,10 @@ TEST (State, ValuesThatAreNoNumbersAreDroppedWhateverTheTag)
           } },
         { "preset file", [&] (QuaventaAudioProcessor& p)
           {
-              const auto file = p.presetsDirectory.getChildFile ("Tags.qvcp");
+              p.getPresetBank().createUserFolder();
+              const auto file = p.getPresetBank().getUserFolder().getChildFile ("Tags.qvcp");
               file.replaceWithText (text);
-              p.loadPresetFromFile (file);
+              p.getPresetBank().loadFromFile (file);
           } },
     };
 
@@ -302,10 +305,10 @@ TEST (State, MissingPresetNameLeavesItEmpty)
 TEST (State, FactoryPresetTextAsAStateRestoresThatPreset)
 {
     QuaventaAudioProcessor processor;
-    const auto index = processor.factoryPresets.indexOf ("AdditionalHarmonics");
+    const auto index = processor.getPresetBank().indexOfFactoryPreset ("AdditionalHarmonics");
     ASSERT_GE (index, 0);
 
-    const auto block = stateBlockFromText (processor.factoryPresets.getPreset (index)->toString());
+    const auto block = stateBlockFromText (processor.getPresetBank().getFactoryPreset (index).toString());
     processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
     EXPECT_EQ (processor.getPresetName(), "AdditionalHarmonics");
     EXPECT_FLOAT_EQ (plainValue (processor, amp), -2.125f);
@@ -332,7 +335,7 @@ TEST (Vst3Module, StateRoundTripsThroughTheHost)
 
     for (int i = 0; i < numParameters; ++i)
     {
-        auto* own = source.apvts.getParameter (parameterTable[static_cast<size_t> (i)].id);
+        auto* own = source.getValueTreeState().getParameter (parameterTable[static_cast<size_t> (i)].id);
         EXPECT_NEAR (plugin->getParameters()[i]->getValue(), snappedNormalised (*own), 1.0e-6) << own->paramID;
     }
 
@@ -358,12 +361,12 @@ TEST (Vst3Module, FactoryPresetTextAsAHostStateRestoresThatPreset)
     auto plugin = Vst3Host::load();
     ASSERT_NE (plugin, nullptr);
     QuaventaAudioProcessor reference;
-    const auto index = reference.factoryPresets.indexOf ("TerrorDromeQuest");
+    const auto index = reference.getPresetBank().indexOfFactoryPreset ("TerrorDromeQuest");
     ASSERT_GE (index, 0);
 
     juce::MemoryBlock hostState;
     plugin->getStateInformation (hostState);
-    const auto block = stateBlockFromText (reference.factoryPresets.getPreset (index)->toString());
+    const auto block = stateBlockFromText (reference.getPresetBank().getFactoryPreset (index).toString());
     const auto restored = Vst3Host::hostStateWith (hostState, block);
     plugin->setStateInformation (restored.getData(), static_cast<int> (restored.getSize()));
 
@@ -371,7 +374,7 @@ TEST (Vst3Module, FactoryPresetTextAsAHostStateRestoresThatPreset)
 
     for (int i = 0; i < numParameters; ++i)
         EXPECT_NEAR (plugin->getParameters()[i]->getValue(),
-                     snappedNormalised (*reference.apvts.getParameter (parameterTable[static_cast<size_t> (i)].id)), 1.0e-6)
+                     snappedNormalised (*reference.getValueTreeState().getParameter (parameterTable[static_cast<size_t> (i)].id)), 1.0e-6)
             << parameterTable[static_cast<size_t> (i)].id;
 
     juce::MemoryBlock saved;
@@ -423,7 +426,7 @@ TEST (State, BrokenCharacterReferencesAreRefusedAsStateAndAsPreset)
 
         const auto file = folder.getChildFile ("Cut.qvcp");
         ASSERT_TRUE (file.replaceWithData (text, length));
-        processor.loadPresetFromFile (file);
+        processor.getPresetBank().loadFromFile (file);
         EXPECT_EQ (allPlainValues (processor), before) << "as a preset file: " << text;
         EXPECT_EQ (processor.getPresetName(), "Round Trip") << text;
         EXPECT_FALSE (processor.isSuspended());
@@ -435,7 +438,7 @@ TEST (State, BrokenCharacterReferencesAreRefusedAsStateAndAsPreset)
     const auto legal = rawStateBlock ("<QUAVENTA preset_name=\"&#x41;&#66;&#x10FFFF;\"><PARAM id=\"amp\" value=\"-3\"/></QUAVENTA>");
     processor.setStateInformation (legal.getData(), static_cast<int> (legal.getSize()));
     EXPECT_EQ (processor.getPresetName(), juce::String ("AB") + juce::String::charToString (0x10ffff));
-    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("amp")->load(), -3.0f);
+    EXPECT_FLOAT_EQ (processor.getValueTreeState().getRawParameterValue ("amp")->load(), -3.0f);
 }
 
 TEST (Preferences, BrokenCharacterReferencesLeaveThemEmpty)
@@ -447,19 +450,19 @@ TEST (Preferences, BrokenCharacterReferencesLeaveThemEmpty)
     texts.push_back (widthSaved + "<VALUE name=\"ui_height\" val=\"&#x");
     texts.push_back (widthSaved + "<VALUE name=\"ui_height\" val=\"+&#x400000;AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\"/></PROPERTIES>");
     texts.push_back (widthSaved + "<VALUE name=\"ui_height\" val=\"&#xDFFF;\"/></PROPERTIES>");
-    const auto file = QuaventaAudioProcessor().preferences->getFile();
+    const auto file = QuaventaAudioProcessor().getPreferences().getFile();
 
     for (const auto& text : texts)
     {
         ASSERT_TRUE (file.replaceWithText (text));
         QuaventaAudioProcessor processor;
-        EXPECT_TRUE (processor.preferences->getAllProperties().getAllKeys().isEmpty()) << text;
-        EXPECT_EQ (processor.preferences->getIntValue (processor.uiWidthKey, 720), 720) << text;
+        EXPECT_TRUE (processor.getPreferences().getAllProperties().getAllKeys().isEmpty()) << text;
+        EXPECT_EQ (processor.getPreferences().getIntValue (QuaventaAudioProcessorEditor::widthKey, 720), 720) << text;
     }
 
     // The same file without the fault loads, so the cases above fail for the reference alone.
     ASSERT_TRUE (file.replaceWithText (widthSaved + "</PROPERTIES>"));
-    EXPECT_EQ (QuaventaAudioProcessor().preferences->getIntValue ("ui_width", 720), 900);
+    EXPECT_EQ (QuaventaAudioProcessor().getPreferences().getIntValue ("ui_width", 720), 900);
     EXPECT_TRUE (file.deleteFile());
 }
 
@@ -473,14 +476,14 @@ TEST (Preferences, TextEndingInsideACharacterLeavesThemEmpty)
         "<PROPERTIES><VALUE name=\"ui_width\" val=\"900\"/>\xe2\x82",
         "<PROPERTIES><VALUE name=\"ui_width\" val=\"9\xf0\x9f",
     };
-    const auto file = QuaventaAudioProcessor().preferences->getFile();
+    const auto file = QuaventaAudioProcessor().getPreferences().getFile();
 
     for (const auto* text : texts)
     {
         ASSERT_TRUE (file.replaceWithData (text, std::strlen (text)));
         QuaventaAudioProcessor processor;
-        EXPECT_TRUE (processor.preferences->getAllProperties().getAllKeys().isEmpty()) << text;
-        EXPECT_EQ (processor.preferences->getIntValue (processor.uiWidthKey, 720), 720) << text;
+        EXPECT_TRUE (processor.getPreferences().getAllProperties().getAllKeys().isEmpty()) << text;
+        EXPECT_EQ (processor.getPreferences().getIntValue (QuaventaAudioProcessorEditor::widthKey, 720), 720) << text;
     }
 
     EXPECT_TRUE (file.deleteFile());
@@ -489,8 +492,8 @@ TEST (Preferences, TextEndingInsideACharacterLeavesThemEmpty)
 TEST (Preferences, AProcessingInstructionBeforeTextIsSkipped)
 {
     // The parser once rolled back to such an instruction for ever (found by fuzzing: a timeout).
-    const auto file = QuaventaAudioProcessor().preferences->getFile();
+    const auto file = QuaventaAudioProcessor().getPreferences().getFile();
     ASSERT_TRUE (file.replaceWithText ("<PROPERTIES><?x?>a<VALUE name=\"ui_width\" val=\"900\"/></PROPERTIES>"));
-    EXPECT_EQ (QuaventaAudioProcessor().preferences->getIntValue ("ui_width", 720), 900);
+    EXPECT_EQ (QuaventaAudioProcessor().getPreferences().getIntValue ("ui_width", 720), 900);
     EXPECT_TRUE (file.deleteFile());
 }

@@ -59,7 +59,7 @@ TEST (Vst3Module, HostSeesTheParametersWithTheirDefaultsAndTexts)
 
     for (int i = 0; i < numParameters; ++i)
     {
-        auto* expected = reference.apvts.getParameter (parameterTable[static_cast<size_t> (i)].id);
+        auto* expected = reference.getValueTreeState().getParameter (parameterTable[static_cast<size_t> (i)].id);
         auto* seen = hosted[i];
         EXPECT_EQ (seen->getName (100), expected->getName (100));
         EXPECT_NEAR (seen->getDefaultValue(), expected->getDefaultValue(), 1.0e-6) << expected->paramID;
@@ -108,7 +108,7 @@ TEST (Vst3Module, ProcessesExactlyAsTheInProcessProcessor)
 
     for (const auto& s : settings)
     {
-        auto* own = reference.apvts.getParameter (parameterTable[static_cast<size_t> (s.index)].id);
+        auto* own = reference.getValueTreeState().getParameter (parameterTable[static_cast<size_t> (s.index)].id);
         const auto normalised = own->convertTo0to1 (s.plain);
         own->setValueNotifyingHost (normalised);
         plugin->getParameters()[s.index]->setValueNotifyingHost (normalised);
@@ -373,7 +373,7 @@ TEST (Vst3Module, ReportsATailThatFollowsTheSettings)
 
     const auto set = [&] (int index, float plain)
     {
-        const auto normalised = reference.apvts.getParameter (parameterTable[static_cast<size_t> (index)].id)->convertTo0to1 (plain);
+        const auto normalised = reference.getValueTreeState().getParameter (parameterTable[static_cast<size_t> (index)].id)->convertTo0to1 (plain);
         plugin->getParameters()[index]->setValueNotifyingHost (normalised);
     };
 

@@ -56,7 +56,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadBusy (double sampleRate)
 
     for (const auto& s : busySettings)
         plugin->getParameters()[s.index]->setValueNotifyingHost (
-            converter.apvts.getParameter (parameterTable[static_cast<size_t> (s.index)].id)->convertTo0to1 (s.plain));
+            converter.getValueTreeState().getParameter (parameterTable[static_cast<size_t> (s.index)].id)->convertTo0to1 (s.plain));
 
     plugin->setPlayConfigDetails (2, 2, sampleRate, 512);
     plugin->prepareToPlay (sampleRate, 512);

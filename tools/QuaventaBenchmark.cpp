@@ -19,7 +19,7 @@ using Configure = std::function<void (QuaventaAudioProcessor&)>;
 
 void setPlain (QuaventaAudioProcessor& processor, int index, float value)
 {
-    auto* parameter = processor.apvts.getParameter (parameterTable[static_cast<size_t> (index)].id);
+    auto* parameter = processor.getValueTreeState().getParameter (parameterTable[static_cast<size_t> (index)].id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
@@ -131,7 +131,7 @@ void runScenarioThroughModule (benchmark::State& state, const Configure& configu
 
     for (int i = 0; i < numParameters; ++i)
     {
-        const auto* own = settings.apvts.getParameter (parameterTable[static_cast<size_t> (i)].id);
+        const auto* own = settings.getValueTreeState().getParameter (parameterTable[static_cast<size_t> (i)].id);
         plugin->getParameters()[i]->setValueNotifyingHost (own->getValue());
     }
 

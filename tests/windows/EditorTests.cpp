@@ -310,7 +310,7 @@ TEST_F (WindowsEditor, NextAndPreviousStepThroughTheWholeFactoryBankInOrder)
 
 TEST_F (WindowsEditor, UserPresetsLiveInAppDataOrbistanePresetsQuaventa)
 {
-    EXPECT_TRUE (userPresetsFolder().isDirectory()) << "the plug-in makes its presets folder when it loads";
+    EXPECT_FALSE (userPresetsFolder().exists()) << "loading the plug-in makes no folder: only saving a preset does";
     ASSERT_TRUE (userPresetsFolder().createDirectory());
     const auto file = userPresetsFolder().getChildFile ("Alpha.qvcp");
     const auto content = juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<QUAVENTA preset_name=\"Alpha\">\r\n")

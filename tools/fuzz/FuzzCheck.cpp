@@ -29,8 +29,8 @@ void checkProcessorIsSound()
     for (int i = 0; i < quaventa::numParameters; ++i)
     {
         const auto& declared = quaventa::parameterTable[static_cast<size_t> (i)];
-        const auto value = p.parameterValues[static_cast<size_t> (i)]->load();
-        const auto range = p.apvts.getParameter (declared.id)->getNormalisableRange();
+        const auto value = p.getValueTreeState().getRawParameterValue (quaventa::parameterTable[static_cast<size_t> (static_cast<size_t> (i))].id)->load();
+        const auto range = p.getValueTreeState().getParameter (declared.id)->getNormalisableRange();
 
         if (! std::isfinite (value) || value < range.start || value > range.end)
             std::abort();

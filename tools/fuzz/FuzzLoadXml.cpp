@@ -5,7 +5,8 @@
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& processor = fuzzing::processor();
-    processor.loadStateFromXml (quaventa::parseXmlText (data, size));
+    if (const auto xml = quaventa::parseXmlText (data, size))
+        processor.loadStateFromXml (*xml);
     fuzzing::checkProcessorIsSound();
     return 0;
 }

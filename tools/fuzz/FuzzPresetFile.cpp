@@ -6,7 +6,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     auto& processor = fuzzing::processor();
     static const auto file = juce::File::createTempFile ("qvcp");
     file.replaceWithData (data, size);
-    processor.loadPresetFromFile (file);
+    processor.getPresetBank().loadFromFile (file);
     fuzzing::checkProcessorIsSound();
     return 0;
 }

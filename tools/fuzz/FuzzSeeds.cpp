@@ -17,7 +17,7 @@ juce::MemoryBlock lv2StateString (const juce::MemoryBlock& state)
 
 void writeSeeds (QuaventaAudioProcessor& processor, const juce::File& root, const juce::String& name)
 {
-    const auto xml = processor.apvts.copyState().createXml();
+    const auto xml = processor.getValueTreeState().copyState().createXml();
     juce::MemoryBlock state;
     processor.getStateInformation (state);
 
@@ -81,9 +81,9 @@ void writeHandMadeSeeds (const juce::File& root)
 /** A preferences file as the plug-in writes it, with the editor's size in it. */
 void writePreferencesSeed (QuaventaAudioProcessor& processor, const juce::File& root)
 {
-    auto& preferences = *processor.preferences;
-    preferences.setValue (processor.uiWidthKey, 1400);
-    preferences.setValue (processor.uiHeightKey, 770);
+    auto& preferences = processor.getPreferences();
+    preferences.setValue (QuaventaAudioProcessorEditor::widthKey, 1400);
+    preferences.setValue (QuaventaAudioProcessorEditor::heightKey, 770);
     preferences.saveIfNeeded();
     preferences.getFile().copyFileTo (root.getChildFile ("prefs").getChildFile ("editor-size"));
 }
@@ -160,10 +160,10 @@ int main (int argc, char** argv)
     writePreferencesSeed (processor, root);
     writeSeeds (processor, root, "Init");
 
-    for (int i = 0; i < processor.factoryPresets.size(); ++i)
+    for (int i = 0; i < processor.getPresetBank().getNumFactoryPresets(); ++i)
     {
-        processor.loadStateFromXml (processor.factoryPresets.getPreset (i));
-        writeSeeds (processor, root, processor.factoryPresets.getName (i));
+        processor.loadStateFromXml (processor.getPresetBank().getFactoryPreset (i));
+        writeSeeds (processor, root, processor.getPresetBank().getFactoryNames()[i]);
     }
 
     return 0;

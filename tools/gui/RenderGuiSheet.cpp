@@ -7,7 +7,7 @@ namespace
 {
 void setPlainValue (QuaventaAudioProcessor& processor, const char* id, float value)
 {
-    auto* parameter = processor.apvts.getParameter (id);
+    auto* parameter = processor.getValueTreeState().getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 

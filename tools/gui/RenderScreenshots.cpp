@@ -1,8 +1,9 @@
 // Renders the editor as a user sees it: the default state and a factory preset with another
 // signal path and tempo sync on, at a chosen window scale.
 #include "../../editor/QuaventaAudioProcessorEditor.h"
-#include "../../presets/PresetOperations.h"
+#include "../../presets/PresetBank.h"
 #include "../../processor/QuaventaAudioProcessor.h"
+#include <cstdlib>
 #include <iostream>
 
 namespace
@@ -27,17 +28,14 @@ bool renderScreenshot (const juce::String& factoryPreset, int scale, const juce:
 {
     QuaventaAudioProcessor processor;
 
-    // Leave the user's stored window size alone.
-    processor.preferences = nullptr;
-
     if (factoryPreset.isNotEmpty())
     {
-        const auto index = processor.factoryPresets.indexOf (factoryPreset);
+        const auto index = processor.getPresetBank().indexOfFactoryPreset (factoryPreset);
 
         if (index < 0)
             return false;
 
-        quaventa::PresetOperations (processor).loadFactoryPreset (index);
+        processor.getPresetBank().loadFactoryPreset (index);
     }
 
     if (! writePng (renderEditor (processor, scale), file))
@@ -59,6 +57,13 @@ int main (int argc, char* argv[])
         return 2;
     }
 
+    // The editor stores its size in the preferences file: render in a home of our own, so the
+    // user's stored window size stays as it is.
+    const auto home = juce::File::createTempFile ("screenshot-home");
+    home.createDirectory();
+    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    ::setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+
     juce::ScopedJuceInitialiser_GUI gui;
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (arguments[0]);
     folder.createDirectory();
@@ -68,6 +73,8 @@ int main (int argc, char* argv[])
 
     if (! ok)
         std::cerr << "could not render the screenshots into " << folder.getFullPathName() << "\n";
+
+    home.deleteRecursively();
 
     return ok ? 0 : 1;
 }

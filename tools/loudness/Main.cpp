@@ -86,7 +86,7 @@ juce::AudioBuffer<float> render (const juce::XmlElement& state, const juce::Audi
 {
     QuaventaAudioProcessor processor;
     processor.setRandomSeed (randomSeed);
-    processor.loadStateFromXml (std::make_unique<juce::XmlElement> (state));
+    processor.loadStateFromXml (state);
     processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
@@ -120,12 +120,13 @@ std::vector<Preset> presetsToMeasure (const Options& options)
     if (! options.presetFiles.isEmpty())
         return presets;
 
-    zant::FactoryPresetsManager bank (quaventa::presetNameAttribute);
-    bank.loadFactoryPresets();
+    for (auto& preset : quaventa::PresetBank::readFactoryPresets())
+    {
+        const auto name = preset->getStringAttribute (quaventa::presetNameAttribute);
 
-    for (int i = 0; i < bank.size(); ++i)
-        if (options.only.isEmpty() || options.only.contains (bank.getName (i)))
-            presets.push_back ({ bank.getName (i), std::make_unique<juce::XmlElement> (*bank.getPreset (i)) });
+        if (options.only.isEmpty() || options.only.contains (name))
+            presets.push_back ({ name, std::move (preset) });
+    }
 
     return presets;
 }

@@ -6,28 +6,30 @@
 namespace quaventa::render
 {
 PresetLibrary::PresetLibrary()
+    : bank (PresetBank::readFactoryPresets())
 {
-    bank.loadFactoryPresets();
+    for (const auto& preset : bank)
+        names.add (preset->getStringAttribute (presetNameAttribute));
 }
 
 juce::StringArray PresetLibrary::factoryPresetNames() const
 {
-    return bank.presetNames;
+    return names;
 }
 
 std::unique_ptr<juce::XmlElement> PresetLibrary::factoryPreset (const juce::String& name) const
 {
-    const auto index = bank.indexOf (name);
+    const auto index = names.indexOf (name);
 
     if (index < 0)
     {
-        const auto sameIgnoringCase = bank.presetNames.indexOf (name, true);
-        const auto hint = sameIgnoringCase >= 0 ? " Did you mean \"" + bank.getName (sameIgnoringCase) + "\"?"
+        const auto sameIgnoringCase = names.indexOf (name, true);
+        const auto hint = sameIgnoringCase >= 0 ? " Did you mean \"" + names[sameIgnoringCase] + "\"?"
                                                 : juce::String (" Run --list-presets to see the factory presets.");
         throw RenderError ("Unknown preset \"" + name + "\"." + hint);
     }
 
-    return std::make_unique<juce::XmlElement> (*bank.getPreset (index));
+    return std::make_unique<juce::XmlElement> (*bank[static_cast<size_t> (index)]);
 }
 
 std::unique_ptr<juce::XmlElement> PresetLibrary::presetFile (const juce::File& file)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../../presets/FactoryPresetsManager.h"
+#include "../../presets/PresetBank.h"
 #include "../../processor/StateXml.h"
 #include <juce_core/juce_core.h>
 
@@ -22,6 +22,7 @@ public:
     static std::unique_ptr<juce::XmlElement> presetFile (const juce::File& file);
 
 private:
-    zant::FactoryPresetsManager bank { presetNameAttribute };
+    std::vector<std::unique_ptr<juce::XmlElement>> bank;
+    juce::StringArray names;
 };
 } // namespace quaventa::render
