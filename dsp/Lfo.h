@@ -95,12 +95,12 @@ private:
         float glidedValue() const noexcept { return juce::jlimit (-1.0f, 1.0f, smoothValue + glideStep); }
 
         /** Draws a new value when the saw falls, which means a new cycle has begun. */
-        void drawOnNewCycle (float sawUp, juce::Random& random) noexcept
+        void drawOnNewCycle (float sawUp, juce::Random& generator) noexcept
         {
             if (previousSaw <= sawUp)
                 return;
 
-            heldValue = 2.0f * random.nextFloat() - 1.0f;
+            heldValue = 2.0f * generator.nextFloat() - 1.0f;
             // A stopped LFO (no glide) must not store an infinite step for later.
             glideStep = glideLength > 0 ? (heldValue - smoothValue) / static_cast<float> (glideLength) : 0.0f;
             glideCounter = 0;

@@ -1,4 +1,5 @@
 // Writes the seed corpora of the fuzz targets from real states and the factory bank.
+#include "../../editor/QuaventaAudioProcessorEditor.h"
 #include "../../processor/QuaventaAudioProcessor.h"
 #include "../../tests/TestHome.h"
 #include "TextBlocks.h"
