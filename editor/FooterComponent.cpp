@@ -6,23 +6,25 @@
 #include "BinaryData.h"
 #include "PanelGrid.h"
 
+namespace quaventa
+{
 namespace
 {
 
-std::unique_ptr<juce::Drawable> createIcon (const char* data, int size)
-{
-    return juce::Drawable::createFromImageData (data, static_cast<size_t> (size));
-}
+    std::unique_ptr<juce::Drawable> createIcon (const char* data, int size)
+    {
+        return juce::Drawable::createFromImageData (data, static_cast<size_t> (size));
+    }
 
-juce::PopupMenu::Options menuOptionsBelow (juce::Component& button, int columns)
-{
-    return juce::PopupMenu::Options()
-        .withTargetComponent (&button)
-        .withItemThatMustBeVisible (1)
-        .withMinimumWidth (40)
-        .withMaximumNumColumns (columns)
-        .withStandardItemHeight (16);
-}
+    juce::PopupMenu::Options menuOptionsBelow (juce::Component& button, int columns)
+    {
+        return juce::PopupMenu::Options()
+            .withTargetComponent (&button)
+            .withItemThatMustBeVisible (1)
+            .withMinimumWidth (40)
+            .withMaximumNumColumns (columns)
+            .withStandardItemHeight (16);
+    }
 } // namespace
 
 FooterComponent::FooterComponent (QuaventaAudioProcessor& processorToUse)
@@ -263,3 +265,4 @@ void FooterComponent::showSaveFailure (const juce::File& file)
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Preset Not Saved",
                                             "The preset could not be saved to " + file.getFullPathName() + ".", {}, this);
 }
+} // namespace quaventa

@@ -5,6 +5,8 @@
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace quaventa
+{
 class QuaventaAudioProcessor;
 
 /** The strip across the bottom of the window: logos, randomize, previous and next preset, the
@@ -80,3 +82,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FooterComponent)
 };
+} // namespace quaventa

@@ -3,21 +3,23 @@
 #include "../processor/QuaventaAudioProcessor.h"
 #include "PanelGrid.h"
 
+namespace quaventa
+{
 namespace
 {
-void showKnobsTheSyncSwitchesChoose (StageComponent& stage)
-{
-    const auto sync = stage.syncButton->getToggleState();
-    stage.rateKnob.setVisible (! sync);
-    stage.syncedRateKnob.setVisible (sync);
-
-    if (stage.noteSyncButton != nullptr)
+    void showKnobsTheSyncSwitchesChoose (StageComponent& stage)
     {
-        const auto noteSync = stage.noteSyncButton->getToggleState();
-        stage.freeTimeKnob->setVisible (! noteSync);
-        stage.noteLengthKnob.setVisible (noteSync);
+        const auto sync = stage.syncButton->getToggleState();
+        stage.rateKnob.setVisible (! sync);
+        stage.syncedRateKnob.setVisible (sync);
+
+        if (stage.noteSyncButton != nullptr)
+        {
+            const auto noteSync = stage.noteSyncButton->getToggleState();
+            stage.freeTimeKnob->setVisible (! noteSync);
+            stage.noteLengthKnob.setVisible (noteSync);
+        }
     }
-}
 } // namespace
 
 MainComponent::MainComponent (QuaventaAudioProcessor& processorToUse)
@@ -106,3 +108,4 @@ void MainComponent::updateFromProcessor()
 
     footerComponent.presetButton->setButtonText (processor.getPresetName());
 }
+} // namespace quaventa

@@ -4,6 +4,8 @@
 #include "OutputComponent.h"
 #include "StageComponent.h"
 
+namespace quaventa
+{
 /** Everything inside the window, laid out on the 720 x 320 design canvas: the three stage panels
     from left to right in signal-path order, the output panel at the right and the footer across
     the bottom. */
@@ -39,3 +41,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };
+} // namespace quaventa

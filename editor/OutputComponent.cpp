@@ -4,6 +4,8 @@
 #include "../zant/gui/Palette.h"
 #include "PanelGrid.h"
 
+namespace quaventa
+{
 OutputComponent::OutputComponent (QuaventaAudioProcessor& processor)
 {
     for (const auto& [knob, index] : { std::pair { &ampKnob, quaventa::amp }, std::pair { &dryWetKnob, quaventa::dryWet } })
@@ -45,3 +47,4 @@ void OutputComponent::resized()
     };
     grid.performLayout (getLocalBounds());
 }
+} // namespace quaventa

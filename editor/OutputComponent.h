@@ -5,6 +5,8 @@
 #include "../zant/gui/ob/OrbistaneHeaderBar.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace quaventa
+{
 class QuaventaAudioProcessor;
 
 /** The narrow panel at the right of the panel row: the amp and dry/wet knobs under their names. */
@@ -27,3 +29,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OutputComponent)
 };
+} // namespace quaventa

@@ -3,13 +3,15 @@
 #include "../processor/QuaventaAudioProcessor.h"
 #include "BinaryData.h"
 
+namespace quaventa
+{
 namespace
 {
-constexpr double aspectRatio = 720.0 / 320.0;
-constexpr int minimumWidth = 90;
+    constexpr double aspectRatio = 720.0 / 320.0;
+    constexpr int minimumWidth = 90;
 
-/** Larger than any screen: a stored size beyond this is damaged, not chosen. */
-constexpr int largestStoredSide = 16384;
+    /** Larger than any screen: a stored size beyond this is damaged, not chosen. */
+    constexpr int largestStoredSide = 16384;
 } // namespace
 
 QuaventaAudioProcessorEditor::QuaventaAudioProcessorEditor (QuaventaAudioProcessor& processorToUse)
@@ -70,3 +72,4 @@ void QuaventaAudioProcessorEditor::resized()
 }
 
 void QuaventaAudioProcessorEditor::timerCallback() { mainComponent.updateFromProcessor(); }
+} // namespace quaventa

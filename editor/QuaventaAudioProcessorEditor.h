@@ -3,6 +3,8 @@
 #include "../zant/gui/OBLookAndFeel.h"
 #include "MainComponent.h"
 
+namespace quaventa
+{
 /** The plug-in's window. It draws the 720 x 320 design canvas scaled to its width, keeps a fixed
     aspect ratio when resized, and remembers its size for the user in the preferences file. */
 class QuaventaAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
@@ -38,3 +40,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuaventaAudioProcessorEditor)
 };
+} // namespace quaventa

@@ -5,56 +5,58 @@
 #include "BinaryData.h"
 #include "PanelGrid.h"
 
+namespace quaventa
+{
 namespace
 {
-std::unique_ptr<juce::Drawable> createSyncIcon()
-{
-    return juce::Drawable::createFromImageData (BinaryData::Icon_Sync_svg, static_cast<size_t> (BinaryData::Icon_Sync_svgSize));
-}
+    std::unique_ptr<juce::Drawable> createSyncIcon()
+    {
+        return juce::Drawable::createFromImageData (BinaryData::Icon_Sync_svg, static_cast<size_t> (BinaryData::Icon_Sync_svgSize));
+    }
 
-/** The icons of a choice list's choices, in choice order. */
-std::vector<std::pair<const char*, int>> iconsOf (quaventa::ChoiceList list)
-{
-    if (list == quaventa::ChoiceList::filterTypes)
-        return { { BinaryData::filter_none_svg, BinaryData::filter_none_svgSize },
-                 { BinaryData::filter_lpf_svg, BinaryData::filter_lpf_svgSize },
-                 { BinaryData::filter_hpf_svg, BinaryData::filter_hpf_svgSize },
-                 { BinaryData::filter_bpf_svg, BinaryData::filter_bpf_svgSize },
-                 { BinaryData::filter_notch_svg, BinaryData::filter_notch_svgSize } };
+    /** The icons of a choice list's choices, in choice order. */
+    std::vector<std::pair<const char*, int>> iconsOf (quaventa::ChoiceList list)
+    {
+        if (list == quaventa::ChoiceList::filterTypes)
+            return { { BinaryData::filter_none_svg, BinaryData::filter_none_svgSize },
+                     { BinaryData::filter_lpf_svg, BinaryData::filter_lpf_svgSize },
+                     { BinaryData::filter_hpf_svg, BinaryData::filter_hpf_svgSize },
+                     { BinaryData::filter_bpf_svg, BinaryData::filter_bpf_svgSize },
+                     { BinaryData::filter_notch_svg, BinaryData::filter_notch_svgSize } };
 
-    jassert (list == quaventa::ChoiceList::waves);
-    return { { BinaryData::lfo_sine_svg, BinaryData::lfo_sine_svgSize },
-             { BinaryData::lfo_square_svg, BinaryData::lfo_square_svgSize },
-             { BinaryData::lfo_saw_up_svg, BinaryData::lfo_saw_up_svgSize },
-             { BinaryData::lfo_saw_down_svg, BinaryData::lfo_saw_down_svgSize },
-             { BinaryData::lfo_tri_svg, BinaryData::lfo_tri_svgSize },
-             { BinaryData::lfo_rnd_svg, BinaryData::lfo_rnd_svgSize },
-             { BinaryData::lfo_smooth_rnd_svg, BinaryData::lfo_smooth_rnd_svgSize } };
-}
+        jassert (list == quaventa::ChoiceList::waves);
+        return { { BinaryData::lfo_sine_svg, BinaryData::lfo_sine_svgSize },
+                 { BinaryData::lfo_square_svg, BinaryData::lfo_square_svgSize },
+                 { BinaryData::lfo_saw_up_svg, BinaryData::lfo_saw_up_svgSize },
+                 { BinaryData::lfo_saw_down_svg, BinaryData::lfo_saw_down_svgSize },
+                 { BinaryData::lfo_tri_svg, BinaryData::lfo_tri_svgSize },
+                 { BinaryData::lfo_rnd_svg, BinaryData::lfo_rnd_svgSize },
+                 { BinaryData::lfo_smooth_rnd_svg, BinaryData::lfo_smooth_rnd_svgSize } };
+    }
 
-/** The unit a knob's value bubble adds: the parameter's own. */
-juce::String suffixOf (quaventa::ParameterIndex index)
-{
-    const juce::String unit (quaventa::declarationOf (index).label);
-    return unit.isEmpty() ? unit : " " + unit;
-}
+    /** The unit a knob's value bubble adds: the parameter's own. */
+    juce::String suffixOf (quaventa::ParameterIndex index)
+    {
+        const juce::String unit (quaventa::declarationOf (index).label);
+        return unit.isEmpty() ? unit : " " + unit;
+    }
 
-// The panel's grid lines, counted from 1 as juce::Grid counts them: the title, the captions, the
-// stage's controls, the modulation depths, then the LFO's captions and controls.
-enum Row
-{
-    titleRow = 1,
-    captionRow,
-    controlRow,
-    modulationRow,
-    lfoCaptionRow,
-    lfoControlRow
-};
+    // The panel's grid lines, counted from 1 as juce::Grid counts them: the title, the captions, the
+    // stage's controls, the modulation depths, then the LFO's captions and controls.
+    enum Row
+    {
+        titleRow = 1,
+        captionRow,
+        controlRow,
+        modulationRow,
+        lfoCaptionRow,
+        lfoControlRow
+    };
 
-juce::GridItem inCell (juce::Component& component, int row, int column)
-{
-    return juce::GridItem (component).withArea (row, column);
-}
+    juce::GridItem inCell (juce::Component& component, int row, int column)
+    {
+        return juce::GridItem (component).withArea (row, column);
+    }
 } // namespace
 
 StageComponent::StageComponent (QuaventaAudioProcessor& processorToUse, const quaventa::StageLayout& layoutToShow)
@@ -260,3 +262,4 @@ void StageComponent::paint (juce::Graphics& g)
     g.setColour (zant::gui::palette::lfoBackdrop);
     g.fillRoundedRectangle (lfoArea, 8.0f);
 }
+} // namespace quaventa

@@ -10,10 +10,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <optional>
 
-class QuaventaAudioProcessor;
-
 namespace quaventa
 {
+class QuaventaAudioProcessor;
+
 /** How a stage panel shows its parameter in a column's middle row. */
 enum class StageControl
 {
@@ -73,8 +73,6 @@ inline constexpr StageLayout delayStageLayout {
     lfoParameters[2],
     NoteSync { delaySync, delaySyncedTime },
 };
-} // namespace quaventa
-
 /** A stage panel, laid out from its StageLayout: the title bar; a row of captions over a row of
     the stage's controls, each bound to its parameter, and under them the modulation-depth knobs;
     at the bottom the stage's LFO controls (rate, tempo sync, wave) on a rounded backdrop. */
@@ -148,3 +146,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StageComponent)
 };
+} // namespace quaventa

@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-class QuaventaAudioProcessor;
-
 namespace quaventa
 {
+class QuaventaAudioProcessor;
+
 /** The presets: the factory bank embedded in the module and the user's preset files in the
     folder it is given. It lists, loads, saves and steps through them, and initialises. Runs on the
     message thread; nothing here touches the disk until a user preset is listed, loaded or saved. */

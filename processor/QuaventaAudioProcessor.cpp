@@ -9,69 +9,71 @@
 #include <cmath>
 #include <optional>
 
+namespace quaventa
+{
 namespace
 {
-juce::NormalisableRange<float> cutoffRangeOf (juce::AudioProcessorValueTreeState& apvts)
-{
-    if (auto* parameter = apvts.getParameter (quaventa::declarationOf (quaventa::filterCutoff).id))
-        return parameter->getNormalisableRange();
+    juce::NormalisableRange<float> cutoffRangeOf (juce::AudioProcessorValueTreeState& apvts)
+    {
+        if (auto* parameter = apvts.getParameter (quaventa::declarationOf (quaventa::filterCutoff).id))
+            return parameter->getNormalisableRange();
 
-    return {};
-}
+        return {};
+    }
 
-/** A stored value as a finite number, read without regard to the host's locale; none if the
+    /** A stored value as a finite number, read without regard to the host's locale; none if the
     text is not a number or lies beyond the float range. */
-std::optional<double> parseStoredValue (const juce::var& value)
-{
-    if (! value.isString())
-        return std::isfinite (static_cast<double> (value)) ? std::optional<double> (value) : std::nullopt;
+    std::optional<double> parseStoredValue (const juce::var& value)
+    {
+        if (! value.isString())
+            return std::isfinite (static_cast<double> (value)) ? std::optional<double> (value) : std::nullopt;
 
-    auto text = value.toString().trim();
+        auto text = value.toString().trim();
 
-    if (text.startsWithChar ('+'))
-        text = text.substring (1);
+        if (text.startsWithChar ('+'))
+            text = text.substring (1);
 
-    const auto digits = text.toStdString();
-    double number = 0.0;
-    const auto [end, error] = std::from_chars (digits.data(), digits.data() + digits.size(), number);
+        const auto digits = text.toStdString();
+        double number = 0.0;
+        const auto [end, error] = std::from_chars (digits.data(), digits.data() + digits.size(), number);
 
-    if (error != std::errc() || end == digits.data() || ! std::isfinite (number))
-        return std::nullopt;
+        if (error != std::errc() || end == digits.data() || ! std::isfinite (number))
+            return std::nullopt;
 
-    return number;
-}
+        return number;
+    }
 
-/** Turns every stored value that JUCE will read into a number, and drops the children whose value
+    /** Turns every stored value that JUCE will read into a number, and drops the children whose value
     is no finite number, so such a parameter keeps its value instead of taking on NaN or whatever
     JUCE's lenient text reading (which overflows on absurd exponents) would make of it. JUCE connects
     a parameter to a child by its "id" alone, whatever the child's tag, so every such child counts. */
-void normaliseStoredValues (juce::ValueTree& state, const juce::AudioProcessorValueTreeState& apvts)
-{
-    for (int i = state.getNumChildren(); --i >= 0;)
+    void normaliseStoredValues (juce::ValueTree& state, const juce::AudioProcessorValueTreeState& apvts)
     {
-        auto child = state.getChild (i);
+        for (int i = state.getNumChildren(); --i >= 0;)
+        {
+            auto child = state.getChild (i);
 
-        if (apvts.getParameter (child.getProperty ("id").toString()) == nullptr || ! child.hasProperty ("value"))
-            continue;
+            if (apvts.getParameter (child.getProperty ("id").toString()) == nullptr || ! child.hasProperty ("value"))
+                continue;
 
-        if (const auto number = parseStoredValue (child.getProperty ("value")))
-            child.setProperty ("value", *number, nullptr);
-        else
-            state.removeChild (i, nullptr);
+            if (const auto number = parseStoredValue (child.getProperty ("value")))
+                child.setProperty ("value", *number, nullptr);
+            else
+                state.removeChild (i, nullptr);
+        }
     }
-}
-/** A stored song seed: a whole number, written as JUCE writes a 64-bit integer. */
-std::optional<juce::int64> parseSongSeed (const juce::String& text)
-{
-    const auto digits = text.trim().toStdString();
-    long long seed = 0;
-    const auto [end, error] = std::from_chars (digits.data(), digits.data() + digits.size(), seed);
+    /** A stored song seed: a whole number, written as JUCE writes a 64-bit integer. */
+    std::optional<juce::int64> parseSongSeed (const juce::String& text)
+    {
+        const auto digits = text.trim().toStdString();
+        long long seed = 0;
+        const auto [end, error] = std::from_chars (digits.data(), digits.data() + digits.size(), seed);
 
-    if (error != std::errc() || digits.empty() || end != digits.data() + digits.size())
-        return std::nullopt;
+        if (error != std::errc() || digits.empty() || end != digits.data() + digits.size())
+            return std::nullopt;
 
-    return static_cast<juce::int64> (seed);
-}
+        return static_cast<juce::int64> (seed);
+    }
 } // namespace
 
 juce::AudioProcessor::BusesProperties QuaventaAudioProcessor::stereoBuses()
@@ -376,8 +378,9 @@ void QuaventaAudioProcessor::setPresetName (const juce::String& name)
 {
     apvts.state.setProperty (quaventa::presetNameAttribute, name, nullptr);
 }
+} // namespace quaventa
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new QuaventaAudioProcessor();
+    return new quaventa::QuaventaAudioProcessor();
 }

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace quaventa
+{
 /** The plug-in as the host sees it: identity, buses, parameters, state and the audio callback. */
 class QuaventaAudioProcessor : public juce::AudioProcessor
 {
@@ -97,3 +99,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuaventaAudioProcessor)
 };
+} // namespace quaventa

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <map>
 
+using namespace quaventa;
+
 // What a screen reader finds in the editor: every control named after its parameter or its
 // command, sliders reading their parameter's text with its unit, toggles their state, the icon
 // selectors their choice, and nothing for the logos and panel titles.

@@ -10,6 +10,8 @@
 #include <random>
 #include <thread>
 
+using namespace quaventa;
+
 // A DAW's threads at once: its audio thread processes without pause (with controller 85 now and
 // then), another thread automates parameters, and the message thread does what hosts and users
 // do, in an order drawn from a fixed seed. Built with ThreadSanitizer, any data race fails the run.

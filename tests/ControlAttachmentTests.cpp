@@ -137,10 +137,10 @@ float moveControl (const ControlCase& testCase, juce::Component& control)
             return static_cast<float> (knob.getValue());
         }
         case ControlKind::toggle:
-            guitest::click (control);
+            GuiTestSupport::click (control);
             return dynamic_cast<juce::Button&> (control).getToggleState() ? 1.0f : 0.0f;
         case ControlKind::selector:
-            guitest::click (control);
+            GuiTestSupport::click (control);
             return static_cast<float> (dynamic_cast<zant::gui::MultiIconToggleControl&> (control).getIndex());
     }
 

@@ -5,7 +5,9 @@
 #include "BinaryData.h"
 #include "GuiTestSupport.h"
 
-using guitest::coloursMatch;
+using namespace quaventa;
+
+using GuiTestSupport::coloursMatch;
 
 namespace
 {
@@ -35,12 +37,12 @@ struct IconButtonScene
     /** Pixels of the icon (the middle half of the button) close to a colour. */
     int iconPixels (juce::Colour colour)
     {
-        return guitest::Snapshot (window, 4.0f).count ({ 6.0f, 6.0f, 12.0f, 12.0f }, colour, 6);
+        return GuiTestSupport::Snapshot (window, 4.0f).count ({ 6.0f, 6.0f, 12.0f, 12.0f }, colour, 6);
     }
 
     zant::gui::OBLookAndFeel productLook;
     juce::LookAndFeel_V4 otherLook;
-    guitest::Backdrop window;
+    GuiTestSupport::Backdrop window;
     zant::gui::IconButtonControl button;
 };
 } // namespace
@@ -53,13 +55,13 @@ TEST (IconButton, ShowsTheAccentIconWhileHeldAndTheWhiteOneAtRest)
     EXPECT_GT (scene.iconPixels (white), 20);
     EXPECT_EQ (scene.iconPixels (productAccent), 0);
 
-    guitest::pressMouse (scene.button);
+    GuiTestSupport::pressMouse (scene.button);
     EXPECT_GT (scene.iconPixels (productAccent), 20);
     EXPECT_EQ (scene.iconPixels (white), 0);
-    EXPECT_TRUE (coloursMatch (guitest::Snapshot (scene.window, 4.0f).at (3.0f, 12.0f), juce::Colour (0xff2d2d2d).darker (0.4f), 1))
+    EXPECT_TRUE (coloursMatch (GuiTestSupport::Snapshot (scene.window, 4.0f).at (3.0f, 12.0f), juce::Colour (0xff2d2d2d).darker (0.4f), 1))
         << "background darkened while held";
 
-    guitest::releaseMouse (scene.button);
+    GuiTestSupport::releaseMouse (scene.button);
     EXPECT_FALSE (scene.button.getToggleState());
     EXPECT_GT (scene.iconPixels (white), 20);
     EXPECT_EQ (scene.iconPixels (productAccent), 0);
@@ -71,10 +73,10 @@ TEST (IconButton, ToggledOnShowsTheAccentIconOnABlackBackground)
     scene.window.setLookAndFeel (&scene.productLook);
     scene.button.setClickingTogglesState (true);
 
-    guitest::click (scene.button);
+    GuiTestSupport::click (scene.button);
     ASSERT_TRUE (scene.button.getToggleState());
     EXPECT_GT (scene.iconPixels (productAccent), 20);
-    EXPECT_TRUE (coloursMatch (guitest::Snapshot (scene.window, 4.0f).at (3.0f, 12.0f), juce::Colour (0xff000000)));
+    EXPECT_TRUE (coloursMatch (GuiTestSupport::Snapshot (scene.window, 4.0f).at (3.0f, 12.0f), juce::Colour (0xff000000)));
 }
 
 TEST (IconButton, LookAndFeelChangeRecoloursTheOnIcon)
@@ -161,7 +163,7 @@ TEST (IconSelector, ClickStepsForwardAndShiftClickBackWithWrapAroundInOneGesture
         ASSERT_EQ (scene.selector.getIndex(), static_cast<size_t> (step.from));
         scene.gestures.reset();
 
-        guitest::click (scene.selector, step.shift ? juce::ModifierKeys::shiftModifier : 0);
+        GuiTestSupport::click (scene.selector, step.shift ? juce::ModifierKeys::shiftModifier : 0);
 
         EXPECT_EQ (scene.choice(), static_cast<float> (step.expected));
         EXPECT_EQ (scene.selector.getIndex(), static_cast<size_t> (step.expected));
@@ -192,7 +194,7 @@ TEST (IconSelector, PaintsTheIconOfTheCurrentChoice)
     selector.setSize (48, 24);
 
     const auto whitePixels = [&selector]
-    { return guitest::Snapshot (selector, 2.0f).count ({ 0.0f, 0.0f, 48.0f, 24.0f }, white, 8); };
+    { return GuiTestSupport::Snapshot (selector, 2.0f).count ({ 0.0f, 0.0f, 48.0f, 24.0f }, white, 8); };
     const auto noneIcon = whitePixels();
 
     auto& parameter = *processor.getValueTreeState().getParameter ("filter_type");
@@ -209,9 +211,9 @@ TEST (IconSelector, WithoutIconsDrawsNothingAndIgnoresClicks)
     scene.setChoice (2.0f);
     scene.gestures.reset();
 
-    guitest::click (scene.selector);
+    GuiTestSupport::click (scene.selector);
 
     EXPECT_EQ (scene.choice(), 2.0f);
     EXPECT_EQ (scene.gestures.begins, 0);
-    EXPECT_EQ (guitest::Snapshot (scene.selector).count ({ 0.0f, 0.0f, 24.0f, 24.0f }, juce::Colours::transparentBlack, 0), 24 * 24);
+    EXPECT_EQ (GuiTestSupport::Snapshot (scene.selector).count ({ 0.0f, 0.0f, 24.0f, 24.0f }, juce::Colours::transparentBlack, 0), 24 * 24);
 }

@@ -6,6 +6,8 @@
 #include "GuiTestSupport.h"
 #include <tuple>
 
+using namespace quaventa;
+
 namespace
 {
 /** The window's content at its design size, as the editor shows it. */
@@ -209,12 +211,12 @@ TEST (StagePanels, LfoBackdropFramesTheLfoRowAndModulationKnobsUseTheSharedLook)
 {
     MainScene scene;
     auto& filter = scene.main.filterComponent;
-    const guitest::Snapshot snapshot (filter);
+    const GuiTestSupport::Snapshot snapshot (filter);
     const auto rate = filter.rateKnob.getBounds();
 
-    EXPECT_TRUE (guitest::coloursMatch (snapshot.at (10.0f, static_cast<float> (rate.getCentreY())), juce::Colour (0xff2a2a2a))) << "backdrop starts 8 pixels in";
-    EXPECT_TRUE (guitest::coloursMatch (snapshot.at (5.0f, static_cast<float> (rate.getCentreY())), juce::Colour (0xff191919))) << "panel outside the backdrop";
-    EXPECT_TRUE (guitest::coloursMatch (snapshot.at (static_cast<float> (filter.getWidth() / 2), static_cast<float> (rate.getY() - 10)), juce::Colour (0xff191919)));
+    EXPECT_TRUE (GuiTestSupport::coloursMatch (snapshot.at (10.0f, static_cast<float> (rate.getCentreY())), juce::Colour (0xff2a2a2a))) << "backdrop starts 8 pixels in";
+    EXPECT_TRUE (GuiTestSupport::coloursMatch (snapshot.at (5.0f, static_cast<float> (rate.getCentreY())), juce::Colour (0xff191919))) << "panel outside the backdrop";
+    EXPECT_TRUE (GuiTestSupport::coloursMatch (snapshot.at (static_cast<float> (filter.getWidth() / 2), static_cast<float> (rate.getY() - 10)), juce::Colour (0xff191919)));
 
     EXPECT_EQ (&filter.knobFor (quaventa::filterCutoffMod).getLookAndFeel(), zant::gui::getSharedModKnobLookAndFeel().get());
     EXPECT_EQ (&filter.knobFor (quaventa::filterCutoff).getLookAndFeel(), &scene.lookAndFeel);

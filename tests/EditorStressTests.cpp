@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+using namespace quaventa;
+
 // Hosts open, resize and close editors while their audio thread runs and automation arrives
 // from yet another thread; none of it may crash, hang or leak. Every fourth block carries a storm
 // of controller 85, which randomises from the audio thread and so notifies the editor's

@@ -2,6 +2,8 @@
 #include "../processor/QuaventaAudioProcessor.h"
 #include "GuiTestSupport.h"
 
+using namespace quaventa;
+
 namespace
 {
 /** A processor whose user has no window size stored yet. */
@@ -138,10 +140,10 @@ TEST (EditorWindow, BlackBandShowsBelowContentInATallWindow)
     WindowScene scene;
     const auto editor = scene.openEditor();
     editor->setSize (720, 600);
-    const guitest::Snapshot snapshot (*editor);
+    const GuiTestSupport::Snapshot snapshot (*editor);
 
-    EXPECT_TRUE (guitest::coloursMatch (snapshot.at (360.0f, 500.0f), juce::Colour (0xff000000)));
-    EXPECT_TRUE (guitest::coloursMatch (snapshot.at (8.0f, 100.0f), juce::Colour (0xff191919))) << "panel";
+    EXPECT_TRUE (GuiTestSupport::coloursMatch (snapshot.at (360.0f, 500.0f), juce::Colour (0xff000000)));
+    EXPECT_TRUE (GuiTestSupport::coloursMatch (snapshot.at (8.0f, 100.0f), juce::Colour (0xff191919))) << "panel";
 }
 
 TEST (EditorWindow, ResizingKeepsTheAspectRatioAndTheMinimumWidth)
@@ -201,9 +203,9 @@ TEST (EditorWindow, SharedModulationLookOutlivesOneOfTwoEditors)
 
     auto& depth = *second.processor.getValueTreeState().getParameter ("buffer_size_mod");
     depth.setValueNotifyingHost (1.0f);
-    const guitest::Snapshot snapshot (secondKnob, 4.0f);
-    EXPECT_TRUE (guitest::coloursMatch (snapshot.at (guitest::polar ({ 12.0f, 12.0f }, 90.0f, 7.5f)),
-                                        juce::Colour (0xff000000).overlaidWith (juce::Colour (0xff9e9e9e).withAlpha (0.8f))));
+    const GuiTestSupport::Snapshot snapshot (secondKnob, 4.0f);
+    EXPECT_TRUE (GuiTestSupport::coloursMatch (snapshot.at (GuiTestSupport::polar ({ 12.0f, 12.0f }, 90.0f, 7.5f)),
+                                               juce::Colour (0xff000000).overlaidWith (juce::Colour (0xff9e9e9e).withAlpha (0.8f))));
 
     secondEditor.reset();
     EXPECT_TRUE (shared.expired());

@@ -7,6 +7,8 @@
 #include "TestHome.h"
 #include <gtest/gtest.h>
 
+using namespace quaventa;
+
 // The footer's menus and save dialog as a host runs them: shown without a modal loop, answered
 // later through the message loop, and possibly outliving the editor that opened them.
 namespace

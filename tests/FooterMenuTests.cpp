@@ -7,6 +7,8 @@
 #include "TestHome.h"
 #include <set>
 
+using namespace quaventa;
+
 namespace
 {
 /** What a menu shows for one entry; the sub-menu belongs to the menu the entry was read from. */
@@ -353,9 +355,9 @@ TEST (FooterButtons, StepThroughPresetsAndRandomise)
     scene.footer.setVisible (true);
     scene.loadFactory ("AdditionalHarmonics");
 
-    guitest::click (scene.footer.prevButton);
+    GuiTestSupport::click (scene.footer.prevButton);
     EXPECT_EQ (scene.processor.getPresetName(), "WaterDroplets");
-    guitest::click (scene.footer.nextButton);
+    GuiTestSupport::click (scene.footer.nextButton);
     EXPECT_EQ (scene.processor.getPresetName(), "AdditionalHarmonics");
 
     std::vector<float> before;
@@ -366,7 +368,7 @@ TEST (FooterButtons, StepThroughPresetsAndRandomise)
     // Seeded, so the draws are the same in every run: two editors on equally seeded instances
     // must randomise to the same values.
     scene.processor.setRandomSeed (31);
-    guitest::click (scene.footer.randomButton);
+    GuiTestSupport::click (scene.footer.randomButton);
     int changed = 0;
 
     for (int i = 0; i < quaventa::numParameters; ++i)
@@ -378,7 +380,7 @@ TEST (FooterButtons, StepThroughPresetsAndRandomise)
     FooterScene twin;
     twin.loadFactory ("AdditionalHarmonics");
     twin.processor.setRandomSeed (31);
-    guitest::click (twin.footer.randomButton);
+    GuiTestSupport::click (twin.footer.randomButton);
     EXPECT_EQ (ParameterAccess::allPlainValues (twin.processor), ParameterAccess::allPlainValues (scene.processor));
     EXPECT_EQ (scene.footer.randomButton.getTooltip(), "Randomize");
 }

@@ -1,6 +1,6 @@
 #include "GuiTestSupport.h"
 
-namespace guitest
+namespace GuiTestSupport
 {
 Backdrop::Backdrop (juce::Colour colourToUse)
     : colour (colourToUse)
@@ -112,4 +112,4 @@ void click (juce::Component& component, juce::ModifierKeys modifiers)
     pressMouse (component, modifiers);
     releaseMouse (component, modifiers);
 }
-} // namespace guitest
+} // namespace GuiTestSupport

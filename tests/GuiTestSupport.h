@@ -5,7 +5,7 @@
 
 /** Helpers for editor tests: render components as the user sees them, probe pixels in design
     coordinates and press controls with real mouse events. */
-namespace guitest
+namespace GuiTestSupport
 {
 /** An opaque parent to put a control on, so a snapshot shows it over a known colour. */
 class Backdrop : public juce::Component
@@ -50,4 +50,4 @@ void click (juce::Component&, juce::ModifierKeys modifiers = {});
 
 /** The main mouse moving onto a component without pressing. */
 void hoverMouse (juce::Component&);
-} // namespace guitest
+} // namespace GuiTestSupport

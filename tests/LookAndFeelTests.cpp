@@ -3,8 +3,8 @@
 #include "../zant/gui/OBModKnobLookAndFeel.h"
 #include "GuiTestSupport.h"
 
-using guitest::coloursMatch;
-using guitest::polar;
+using GuiTestSupport::coloursMatch;
+using GuiTestSupport::polar;
 
 namespace
 {
@@ -34,10 +34,10 @@ struct KnobScene
 
     ~KnobScene() { backdrop.setLookAndFeel (nullptr); }
 
-    guitest::Snapshot render() { return { backdrop, knobScale }; }
+    GuiTestSupport::Snapshot render() { return { backdrop, knobScale }; }
 
     zant::gui::OBLookAndFeel lookAndFeel;
-    guitest::Backdrop backdrop;
+    GuiTestSupport::Backdrop backdrop;
     zant::gui::KnobControl knob;
 };
 
@@ -49,7 +49,7 @@ struct Probe
     const char* what;
 };
 
-void expectProbes (const guitest::Snapshot& snapshot, juce::Point<float> centre, const std::vector<Probe>& probes)
+void expectProbes (const GuiTestSupport::Snapshot& snapshot, juce::Point<float> centre, const std::vector<Probe>& probes)
 {
     for (const auto& probe : probes)
         EXPECT_TRUE (coloursMatch (snapshot.at (polar (centre, probe.angleDegrees, probe.radius)), probe.expected))
@@ -126,7 +126,7 @@ TEST (KnobDrawing, ModulationKnobShowsAGreyRingAroundAPlainDiscWhateverTheBipola
         SCOPED_TRACE (bipolar ? "bipolar" : "plain");
 
         auto modLookAndFeel = zant::gui::getSharedModKnobLookAndFeel();
-        guitest::Backdrop backdrop (backdropColour);
+        GuiTestSupport::Backdrop backdrop (backdropColour);
         zant::gui::KnobControl knob (bipolar);
         backdrop.setSize (24, 24);
         knob.setBounds (0, 0, 24, 24);
@@ -137,7 +137,7 @@ TEST (KnobDrawing, ModulationKnobShowsAGreyRingAroundAPlainDiscWhateverTheBipola
         backdrop.addAndMakeVisible (knob);
 
         // Radius 10: a ring from 2 to 10 pixels, covered up to 5 pixels by the centre disc.
-        expectProbes (guitest::Snapshot (backdrop, knobScale), { 12.0f, 12.0f },
+        expectProbes (GuiTestSupport::Snapshot (backdrop, knobScale), { 12.0f, 12.0f },
                       {
                           { 300.0f, 7.5f, black.overlaidWith (grey.withAlpha (0.8f)), "value ring" },
                           { 60.0f, 7.5f, black, "ring past the value" },
@@ -168,10 +168,10 @@ struct ButtonScene
 
     ~ButtonScene() { backdrop.setLookAndFeel (nullptr); }
 
-    juce::Colour bodyColour() { return guitest::Snapshot (backdrop, 4.0f).at (30.0f, 8.0f); }
+    juce::Colour bodyColour() { return GuiTestSupport::Snapshot (backdrop, 4.0f).at (30.0f, 8.0f); }
 
     zant::gui::OBLookAndFeel lookAndFeel;
-    guitest::Backdrop backdrop;
+    GuiTestSupport::Backdrop backdrop;
     juce::TextButton button;
 };
 } // namespace
@@ -179,7 +179,7 @@ struct ButtonScene
 TEST (ButtonDrawing, FlatBodySitsOnePixelAboveABlackShadow)
 {
     ButtonScene scene;
-    const guitest::Snapshot snapshot (scene.backdrop, 4.0f);
+    const GuiTestSupport::Snapshot snapshot (scene.backdrop, 4.0f);
 
     EXPECT_TRUE (coloursMatch (snapshot.at (30.0f, 8.0f), juce::Colour (0xff2d2d2d))) << "body";
     EXPECT_TRUE (coloursMatch (snapshot.at (30.0f, 23.1f), black)) << "shadow along the bottom edge";
@@ -193,15 +193,15 @@ TEST (ButtonDrawing, PressingDarkensTheBodyWhileHoveringChangesNothing)
     ButtonScene scene;
     const auto resting = scene.bodyColour();
 
-    guitest::hoverMouse (scene.button);
+    GuiTestSupport::hoverMouse (scene.button);
     ASSERT_TRUE (scene.button.isOver());
     EXPECT_EQ (scene.bodyColour(), resting);
 
-    guitest::pressMouse (scene.button);
+    GuiTestSupport::pressMouse (scene.button);
     ASSERT_TRUE (scene.button.isDown());
     EXPECT_TRUE (coloursMatch (scene.bodyColour(), juce::Colour (0xff2d2d2d).darker (0.4f), 1));
 
-    guitest::releaseMouse (scene.button);
+    GuiTestSupport::releaseMouse (scene.button);
     EXPECT_EQ (scene.bodyColour(), resting);
 }
 
@@ -213,29 +213,6 @@ TEST (ButtonDrawing, DisabledBodyIsHalfTransparentOverItsShadow)
 }
 
 // ---- Palette and other drawing --------------------------------------------------------------------
-
-TEST (Palette, ComboBoxCornersAreSquareOnlyInsideAChoiceProperty)
-{
-    zant::gui::OBLookAndFeel lookAndFeel;
-    juce::ComboBox plain;
-    plain.setLookAndFeel (&lookAndFeel);
-    plain.setSize (100, 20);
-
-    juce::Value choice;
-    juce::ChoicePropertyComponent property (choice, "choice", { "one", "two" }, { 1, 2 });
-    property.setLookAndFeel (&lookAndFeel);
-    property.setSize (200, 20);
-    auto* inside = dynamic_cast<juce::ComboBox*> (property.getChildComponent (0));
-    ASSERT_NE (inside, nullptr);
-
-    const auto cornerOf = [] (juce::ComboBox& box)
-    { return guitest::Snapshot (box, 4.0f).at (0.1f, 0.1f); };
-    EXPECT_EQ (cornerOf (plain).getAlpha(), 0) << "3-pixel corners leave the corner empty";
-    EXPECT_TRUE (coloursMatch (cornerOf (*inside), juce::Colour (0xff2d2d2d))) << "square corner";
-
-    plain.setLookAndFeel (nullptr);
-    property.setLookAndFeel (nullptr);
-}
 
 TEST (Palette, TooltipTextStartsTenPixelsInAndIsCentredVertically)
 {

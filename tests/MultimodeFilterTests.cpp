@@ -235,6 +235,7 @@ TEST (MultimodeFilter, TheFusedBuildRunsWhereChosenAndDiffersFromThePortableOneO
     // Both builds follow the reference step within the tests' float tolerances, so only their
     // double states tell them apart: a fused multiply-add rounds once where the portable build
     // rounds twice. Were the portable loop to run in the fused build's place, nothing would differ.
+    // The fused filter is left as preparation leaves it, which must choose the fused build here.
     MultimodeFilter fused, portable;
     fused.prepare (48000.0, longestTestBlock);
     portable.prepare (48000.0, longestTestBlock);
@@ -258,15 +259,6 @@ TEST (MultimodeFilter, TheFusedBuildRunsWhereChosenAndDiffersFromThePortableOneO
 
     EXPECT_GT (differing, 1000) << "the fused build gives the portable build's results to the bit";
     EXPECT_LT (largest, 1.0e-12);
-}
-
-TEST (MultimodeFilter, PreparationPicksTheFusedBuildWhereTheProcessorHasIt)
-{
-    MultimodeFilter filter;
-    filter.prepare (44100.0, longestTestBlock);
-
-    EXPECT_EQ (filter.getArithmetic(), processorHasFusedMultiplyAdd() ? MultimodeFilter::Arithmetic::fusedMultiplyAdd
-                                                                      : MultimodeFilter::Arithmetic::portable);
 }
 
 TEST (MultimodeFilter, CoefficientIsTwiceTheSineOfTheCutoffsAngleAtEveryRate)

@@ -4,12 +4,14 @@
 #include "../zant/gui/ob/OrbistaneHeaderBar.h"
 #include "GuiTestSupport.h"
 
+using namespace quaventa;
+
 namespace
 {
 const auto ruleColour = juce::Colour (0xff26272e);
 const auto black = juce::Colour (0xff000000);
 
-int countInRow (const guitest::Snapshot& snapshot, int row, int fromX, int toX, juce::Colour colour)
+int countInRow (const GuiTestSupport::Snapshot& snapshot, int row, int fromX, int toX, juce::Colour colour)
 {
     return snapshot.count ({ static_cast<float> (fromX), static_cast<float> (row), static_cast<float> (toX - fromX), 1.0f },
                            colour, 1);
@@ -33,7 +35,7 @@ TEST (HeaderBar, RuleRunsFromRightOfTheTitleToTheEdgeOnTheMiddleRows)
         zant::gui::ob::OrbistaneHeaderBar header (testCase.title);
         header.labelWidth = testCase.labelWidth;
         header.setSize (width, testCase.height);
-        const guitest::Snapshot snapshot (header);
+        const GuiTestSupport::Snapshot snapshot (header);
 
         const auto ruleLength = width - testCase.labelWidth;
 
@@ -97,10 +99,10 @@ TEST (OutputPanel, StacksTitleAndTheTwoKnobGroupsInItsRows)
 TEST (OutputPanel, PaintsThePanelColourAroundItsControls)
 {
     OutputScene scene;
-    const guitest::Snapshot snapshot (scene.panel);
+    const GuiTestSupport::Snapshot snapshot (scene.panel);
 
-    EXPECT_TRUE (guitest::coloursMatch (snapshot.at (3.0f, 130.0f), juce::Colour (0xff191919)));
-    EXPECT_TRUE (guitest::coloursMatch (snapshot.at (60.0f, 9.0f), ruleColour)) << "header rule right of OUT";
+    EXPECT_TRUE (GuiTestSupport::coloursMatch (snapshot.at (3.0f, 130.0f), juce::Colour (0xff191919)));
+    EXPECT_TRUE (GuiTestSupport::coloursMatch (snapshot.at (60.0f, 9.0f), ruleColour)) << "header rule right of OUT";
     EXPECT_GT (snapshot.count (scene.panel.dryWetKnob.getBounds().toFloat(), juce::Colour (0xff505050), 2), 60) << "dry/wet knob rim, without an arc at its middle";
 }
 

@@ -1,5 +1,7 @@
 #include "ParameterAccess.h"
 
+using namespace quaventa;
+
 namespace ParameterAccess
 {
 juce::RangedAudioParameter& parameter (QuaventaAudioProcessor& processor, int index)

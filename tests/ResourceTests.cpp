@@ -12,23 +12,6 @@ juce::Typeface::Ptr loadRobotoMedium()
 }
 } // namespace
 
-TEST (EmbeddedResources, HoldsTheNineteenImagesAndTheFont)
-{
-    juce::StringArray files;
-
-    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
-        files.add (BinaryData::originalFilenames[i]);
-
-    files.sort (true);
-
-    const juce::StringArray expected { "filter_bpf.svg", "filter_hpf.svg", "filter_lpf.svg", "filter_none.svg",
-                                       "filter_notch.svg", "Icon_Config.svg", "Icon_Next.svg", "Icon_Prev.svg",
-                                       "Icon_Random.svg", "Icon_Sync.svg", "lfo_rnd.svg", "lfo_saw_down.svg",
-                                       "lfo_saw_up.svg", "lfo_sine.svg", "lfo_smooth_rnd.svg", "lfo_square.svg",
-                                       "lfo_tri.svg", "OB_Vector.svg", "Quaventa_2021.svg", "Roboto-Medium.ttf" };
-    EXPECT_EQ (files, expected);
-}
-
 TEST (EmbeddedResources, EveryImageParsesAndDrawsInWhiteOnly)
 {
     for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
@@ -89,14 +72,13 @@ TEST (EmbeddedResources, InstalledTypefaceReachesEveryDefaultFontOfTheLook)
     lookAndFeel.setDefaultSansSerifTypeface (typeface);
 
     juce::TextButton button;
-    juce::ComboBox box;
     juce::Slider slider;
     zant::gui::KnobNameLabel caption ("RATE");
     juce::Label otherFace ({}, "x");
     otherFace.setFont (juce::Font ("DejaVu Serif", 12.0f, juce::Font::plain));
 
     for (const auto& font : { lookAndFeel.getTextButtonFont (button, 24), lookAndFeel.getPopupMenuFont(),
-                              lookAndFeel.getComboBoxFont (box), lookAndFeel.getSliderPopupFont (slider),
+                              lookAndFeel.getSliderPopupFont (slider),
                               lookAndFeel.getLabelFont (caption) })
     {
         EXPECT_EQ (font.getTypefacePtr(), typeface);

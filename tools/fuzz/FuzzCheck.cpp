@@ -1,7 +1,7 @@
 #include "FuzzCheck.h"
 #include "../../tests/TestHome.h"
 
-namespace fuzzing
+namespace quaventa::fuzz
 {
 QuaventaAudioProcessor& processor()
 {
@@ -50,4 +50,4 @@ void checkProcessorIsSound()
             if (! std::isfinite (buffer.getSample (c, n)) || std::abs (buffer.getSample (c, n)) > 1.0f)
                 std::abort();
 }
-} // namespace fuzzing
+} // namespace quaventa::fuzz

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace fuzzing
+namespace quaventa::fuzz
 {
 /** The processor the fuzz targets feed, created once: its bank takes a while to parse. */
 QuaventaAudioProcessor& processor();
@@ -12,4 +12,4 @@ QuaventaAudioProcessor& processor();
 /** Whatever was loaded, every parameter must hold a finite value of its range and a block of
     audio must come out finite and within full scale; anything else stops the fuzzer. */
 void checkProcessorIsSound();
-} // namespace fuzzing
+} // namespace quaventa::fuzz

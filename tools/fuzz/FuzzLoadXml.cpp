@@ -4,9 +4,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    auto& processor = fuzzing::processor();
+    auto& processor = quaventa::fuzz::processor();
     if (const auto xml = quaventa::parseXmlText (data, size))
         processor.loadStateFromXml (*xml);
-    fuzzing::checkProcessorIsSound();
+    quaventa::fuzz::checkProcessorIsSound();
     return 0;
 }

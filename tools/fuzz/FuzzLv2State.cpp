@@ -5,11 +5,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    auto& processor = fuzzing::processor();
+    auto& processor = quaventa::fuzz::processor();
     const juce::String text (reinterpret_cast<const char*> (data), size);
     juce::MemoryBlock block;
     block.fromBase64Encoding (text);
     processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-    fuzzing::checkProcessorIsSound();
+    quaventa::fuzz::checkProcessorIsSound();
     return 0;
 }

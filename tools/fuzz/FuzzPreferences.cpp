@@ -4,7 +4,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    auto& preferences = fuzzing::processor().getPreferences();
+    auto& preferences = quaventa::fuzz::processor().getPreferences();
     preferences.getFile().replaceWithData (data, size);
     preferences.reload();
 

@@ -3,10 +3,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    auto& processor = fuzzing::processor();
+    auto& processor = quaventa::fuzz::processor();
     static const auto file = juce::File::createTempFile ("qvcp");
     file.replaceWithData (data, size);
     processor.getPresetBank().loadFromFile (file);
-    fuzzing::checkProcessorIsSound();
+    quaventa::fuzz::checkProcessorIsSound();
     return 0;
 }

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+using namespace quaventa;
+
 namespace
 {
 /** The string JUCE's LV2 wrapper stores for a state: base64, with its closing zero. */

@@ -3,8 +3,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    auto& processor = fuzzing::processor();
+    auto& processor = quaventa::fuzz::processor();
     processor.setStateInformation (data, static_cast<int> (size));
-    fuzzing::checkProcessorIsSound();
+    quaventa::fuzz::checkProcessorIsSound();
     return 0;
 }

@@ -3,6 +3,8 @@
 #include "../../processor/QuaventaAudioProcessor.h"
 #include "BinaryData.h"
 
+using namespace quaventa;
+
 namespace
 {
 const auto windowBlack = juce::Colour (0xff000000);

@@ -7,14 +7,17 @@
 #include <memory>
 #include <vector>
 
+namespace quaventa
+{
 class QuaventaAudioProcessor;
+}
 
 /** A reference sheet of the editor's building blocks on a 720 x 414 design canvas: the button
     icons, the selector icons, a row of knobs, the logos and the output panel. */
 class GuiSheet : public juce::Component
 {
 public:
-    explicit GuiSheet (QuaventaAudioProcessor&);
+    explicit GuiSheet (quaventa::QuaventaAudioProcessor&);
     ~GuiSheet() override;
 
     void paint (juce::Graphics&) override;
@@ -45,7 +48,7 @@ private:
     std::vector<std::unique_ptr<zant::gui::KnobNameLabel>> captions;
     std::vector<std::unique_ptr<juce::Drawable>> waveIcons, filterIcons;
     std::unique_ptr<juce::Drawable> productLogo, makerLogo;
-    OutputComponent outputPanel;
+    quaventa::OutputComponent outputPanel;
 
     juce::Rectangle<int> waveArea, filterArea, logoArea;
 };

@@ -3,6 +3,8 @@
 #include "GuiSheet.h"
 #include <iostream>
 
+using namespace quaventa;
+
 namespace
 {
 void setPlainValue (QuaventaAudioProcessor& processor, const char* id, float value)

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <iostream>
 
+using namespace quaventa;
+
 namespace
 {
 bool writePng (const juce::Image& image, const juce::File& file)

@@ -84,7 +84,7 @@ struct Options
 
 juce::AudioBuffer<float> render (const juce::XmlElement& state, const juce::AudioBuffer<float>& input)
 {
-    QuaventaAudioProcessor processor;
+    quaventa::QuaventaAudioProcessor processor;
     processor.setRandomSeed (randomSeed);
     processor.loadStateFromXml (state);
     processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);

@@ -1,7 +1,6 @@
 #include "OBLookAndFeel.h"
 
 #include "Palette.h"
-#include "TransparentButton.h"
 
 namespace zant::gui
 {
@@ -45,7 +44,6 @@ OBLookAndFeel::OBLookAndFeel()
     setColour (juce::TooltipWindow::outlineColourId, frame);
     setColour (juce::Slider::textBoxBackgroundColourId, black);
     setColour (juce::Slider::textBoxOutlineColourId, frame);
-    setColour (juce::ComboBox::backgroundColourId, background.brighter (0.1f));
     setColour (juce::PopupMenu::backgroundColourId, background.darker (0.4f));
     setColour (juce::PopupMenu::highlightedBackgroundColourId, frame);
     setColour (juce::TextButton::buttonColourId, background.brighter (0.1f));
@@ -66,7 +64,6 @@ juce::Font OBLookAndFeel::getCommonFont() { return withDefaultTypeface (juce::Fo
 
 juce::Font OBLookAndFeel::getTextButtonFont (juce::TextButton&, int) { return getCommonFont(); }
 juce::Font OBLookAndFeel::getPopupMenuFont() { return getCommonFont(); }
-juce::Font OBLookAndFeel::getComboBoxFont (juce::ComboBox&) { return getCommonFont(); }
 juce::Font OBLookAndFeel::getSliderPopupFont (juce::Slider&) { return getCommonFont(); }
 juce::Font OBLookAndFeel::getLabelFont (juce::Label& label) { return withDefaultTypeface (label.getFont()); }
 
@@ -115,29 +112,6 @@ void OBLookAndFeel::drawBubble (juce::Graphics& g, juce::BubbleComponent& bubble
     g.setColour (bubble.findColour (juce::BubbleComponent::backgroundColourId));
     g.fillRoundedRectangle (body.getX() + 1.0f, body.getY() + 1.0f, juce::jmax (body.getWidth() - 2.0f, 0.0f),
                             juce::jmax (body.getHeight() - 2.0f, 0.0f), 2.0f);
-}
-
-void OBLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int,
-                                  juce::ComboBox& box)
-{
-    const auto cornerSize = box.findParentComponentOfClass<juce::ChoicePropertyComponent>() != nullptr ? 0.0f : 3.0f;
-    const auto boxHeight = static_cast<float> (height - juce::jmin (height, 1));
-
-    g.setColour (juce::Colours::black);
-    g.fillRoundedRectangle (0.0f, 1.0f, static_cast<float> (width), boxHeight, cornerSize);
-    g.setColour (box.findColour (juce::ComboBox::backgroundColourId));
-    g.fillRoundedRectangle (0.0f, 0.0f, static_cast<float> (width), boxHeight, cornerSize);
-
-    const auto centreY = static_cast<float> (height / 2);
-    const auto right = static_cast<float> (width);
-
-    juce::Path arrow;
-    arrow.startNewSubPath (right - 17.0f, centreY - 2.0f);
-    arrow.lineTo (right - 13.0f, centreY + 3.0f);
-    arrow.lineTo (right - 9.0f, centreY - 2.0f);
-
-    g.setColour (box.findColour (juce::ComboBox::arrowColourId).withAlpha (box.isEnabled() ? 0.9f : 0.2f));
-    g.strokePath (arrow, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
 void OBLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
@@ -194,24 +168,11 @@ void OBLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width
     g.fillPath (pointer, juce::AffineTransform::rotation (angle).translated (centre));
 }
 
-juce::Button* OBLookAndFeel::createSliderButton (juce::Slider&, bool) { return new TransparentButton(); }
-
 juce::Label* OBLookAndFeel::createSliderTextBox (juce::Slider& slider)
 {
     auto* textBox = juce::LookAndFeel_V4::createSliderTextBox (slider);
     textBox->setFont (getCommonFont());
     return textBox;
-}
-
-juce::Slider::SliderLayout OBLookAndFeel::getSliderLayout (juce::Slider& slider)
-{
-    if (slider.getSliderStyle() != juce::Slider::IncDecButtons)
-        return juce::LookAndFeel_V4::getSliderLayout (slider);
-
-    juce::Slider::SliderLayout layout;
-    layout.sliderBounds = slider.getLocalBounds();
-    layout.textBoxBounds = slider.getLocalBounds();
-    return layout;
 }
 
 void OBLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)

@@ -5,7 +5,7 @@
 namespace zant::gui
 {
 /** The plug-in's look: flat dark buttons with a one-pixel drop shadow, pie-style
-    rotary knobs with an optional bipolar arc, slim combo boxes, plain bubbles and tooltips. */
+    rotary knobs with an optional bipolar arc, plain bubbles and tooltips. */
 class OBLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -20,18 +20,12 @@ public:
 
     juce::Font getPopupMenuFont() override;
 
-    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
-                       int buttonW, int buttonH, juce::ComboBox&) override;
-    juce::Font getComboBoxFont (juce::ComboBox&) override;
-
     juce::Font getLabelFont (juce::Label&) override;
 
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
-    juce::Button* createSliderButton (juce::Slider&, bool isIncrement) override;
     juce::Label* createSliderTextBox (juce::Slider&) override;
     juce::Font getSliderPopupFont (juce::Slider&) override;
-    juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
 
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 
@@ -39,7 +33,7 @@ public:
     static bool isBipolar (const juce::Slider&);
 
 protected:
-    /** The 12-point text font of every button, menu, combo box and value bubble. */
+    /** The 12-point text font of every button, menu and value bubble. */
     juce::Font getCommonFont();
 
     /** The same font in this look-and-feel's default typeface when one is installed. JUCE 7 resolves
