@@ -16,3 +16,13 @@ endif ()
 file (COPY "${QUAVENTA_XSIMD_INCLUDE_DIR}/xsimd" DESTINATION "${CMAKE_CURRENT_BINARY_DIR}/xsimd-include")
 add_library (quaventa_xsimd INTERFACE)
 target_include_directories (quaventa_xsimd SYSTEM INTERFACE "${CMAKE_CURRENT_BINARY_DIR}/xsimd-include")
+
+# ---- JUCE's own warnings ------------------------------------------------------------------------
+
+# JUCE's module sources compile without their warnings: they are not ours to fix, and they would
+# hide ours. Each directory that builds targets compiling JUCE calls this once for one of them.
+file (GLOB QUAVENTA_JUCE_MODULE_SOURCES "${JUCE_MODULES_DIR}/*/*.cpp")
+
+function (quaventa_quiet_juce_sources target)
+    set_property (SOURCE ${QUAVENTA_JUCE_MODULE_SOURCES} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -w)
+endfunction ()

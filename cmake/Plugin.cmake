@@ -71,6 +71,7 @@ juce_add_plugin (Quaventa
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
 target_sources (Quaventa PRIVATE ${QUAVENTA_SOURCES})
+quaventa_quiet_juce_sources (Quaventa)
 target_compile_definitions (Quaventa PUBLIC
     ${QUAVENTA_JUCE_SETTINGS}
     JUCE_VST3_CAN_REPLACE_VST2=0

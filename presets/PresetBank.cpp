@@ -137,9 +137,11 @@ void PresetBank::initialisePreset()
 {
     auto& parameters = processor.getValueTreeState();
 
+    // Through the parameters, not the tree: the tree takes a host's latest change over only on
+    // its next flush, and a default written to a tree still holding it would change nothing.
     for (const auto& declared : parameterTable)
         if (auto* parameter = parameters.getParameter (declared.id))
-            parameters.getParameterAsValue (parameter->paramID).setValue (parameter->convertFrom0to1 (parameter->getDefaultValue()));
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
 
     processor.setPresetName ("Init");
 }

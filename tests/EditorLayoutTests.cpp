@@ -222,3 +222,75 @@ TEST (StagePanels, LfoBackdropFramesTheLfoRowAndModulationKnobsUseTheSharedLook)
     EXPECT_EQ (&filter.knobFor (quaventa::filterCutoff).getLookAndFeel(), &scene.lookAndFeel);
     EXPECT_EQ (filter.syncButton->getTooltip(), "Tempo Sync");
 }
+
+TEST (StagePanels, EveryKnobShowsItsValueWithItsParametersUnit)
+{
+    MainScene scene;
+    auto& main = scene.main;
+
+    const std::tuple<StageComponent*, ParameterIndex, const char*> knobs[] = {
+        { &main.stutterComponent, bufferSize, " ms" },       { &main.stutterComponent, bufferRepeats, "" },
+        { &main.stutterComponent, bufferSpeedRatio, "" },    { &main.stutterComponent, bufferSizeMod, " %" },
+        { &main.stutterComponent, bufferRepeatsMod, " %" },  { &main.stutterComponent, bufferSpeedRatioMod, " %" },
+        { &main.filterComponent, filterCutoff, " Hz" },      { &main.filterComponent, filterResonance, " %" },
+        { &main.filterComponent, filterCutoffMod, " %" },    { &main.delayComponent, delayTime, " ms" },
+        { &main.delayComponent, delayFeedback, " %" },       { &main.delayComponent, delayMix, " %" },
+        { &main.delayComponent, delayTimeMod, " %" },
+    };
+
+    for (const auto& [panel, index, unit] : knobs)
+        EXPECT_EQ (panel->knobFor (index).getTextValueSuffix(), unit) << parameterTable[static_cast<size_t> (index)].id;
+
+    for (auto* panel : { &main.stutterComponent, &main.filterComponent, &main.delayComponent })
+    {
+        EXPECT_EQ (panel->rateKnob.getTextValueSuffix(), " Hz");
+        EXPECT_EQ (panel->syncedRateKnob.getTextValueSuffix(), "") << "a note value names itself";
+    }
+}
+
+TEST (StagePanels, EachStageShowsItsControlsLeftToRightUnderTheirCaptions)
+{
+    MainScene scene;
+    auto& main = scene.main;
+
+    struct Panel
+    {
+        StageComponent* panel;
+        std::array<const char*, 3> captions;
+        std::array<ParameterIndex, 3> controls;
+    };
+
+    const Panel panels[] = {
+        { &main.stutterComponent, { "SIZE", "REPEATS", "RATIO" }, { bufferSize, bufferRepeats, bufferSpeedRatio } },
+        { &main.filterComponent, { "CUTOFF", "TYPE", "RESO" }, { filterCutoff, filterType, filterResonance } },
+        { &main.delayComponent, { "TIME", "FEED", "MIX" }, { delayTime, delayFeedback, delayMix } },
+    };
+
+    const auto captionNamed = [] (juce::Component& panel, const juce::String& text) -> juce::Component*
+    {
+        for (auto* child : panel.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getText() == text)
+                return label;
+
+        return nullptr;
+    };
+
+    for (const auto& [panel, captions, controls] : panels)
+    {
+        const auto third = panel->getWidth() / 3;
+
+        for (int column = 0; column < 3; ++column)
+        {
+            const auto index = controls[static_cast<size_t> (column)];
+            SCOPED_TRACE (parameterTable[static_cast<size_t> (index)].id);
+            juce::Component& control = index == filterType ? static_cast<juce::Component&> (panel->selectorFor (index))
+                                                           : panel->knobFor (index);
+            auto* caption = captionNamed (*panel, captions[static_cast<size_t> (column)]);
+            ASSERT_NE (caption, nullptr);
+
+            EXPECT_EQ (control.getBounds().getCentreX() / third, column) << "in its column";
+            EXPECT_EQ (caption->getBounds().getCentreX() / third, column) << "its caption in the same column";
+            EXPECT_LT (caption->getBottom(), control.getY()) << "its caption above it";
+        }
+    }
+}

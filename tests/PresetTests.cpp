@@ -401,6 +401,14 @@ TEST_F (PresetFixture, WithoutUserPresetsAStrangeNameStepsToTheFirstFactoryPrese
 TEST_F (PresetFixture, InitialiseRestoresEveryDefault)
 {
     loadFactory ("TerrorDromeQuest");
+
+    // The bank knows only the first release's parameters: every parameter leaves its default.
+    for (int i = 0; i < numParameters; ++i)
+    {
+        auto& p = parameter (processor, i);
+        p.setValueNotifyingHost (p.getDefaultValue() < 0.5f ? 1.0f : 0.0f);
+    }
+
     operations.initialisePreset();
     EXPECT_EQ (processor.getPresetName(), "Init");
 
