@@ -229,12 +229,18 @@ TEST (StagePanels, EveryKnobShowsItsValueWithItsParametersUnit)
     auto& main = scene.main;
 
     const std::tuple<StageComponent*, ParameterIndex, const char*> knobs[] = {
-        { &main.stutterComponent, bufferSize, " ms" },       { &main.stutterComponent, bufferRepeats, "" },
-        { &main.stutterComponent, bufferSpeedRatio, "" },    { &main.stutterComponent, bufferSizeMod, " %" },
-        { &main.stutterComponent, bufferRepeatsMod, " %" },  { &main.stutterComponent, bufferSpeedRatioMod, " %" },
-        { &main.filterComponent, filterCutoff, " Hz" },      { &main.filterComponent, filterResonance, " %" },
-        { &main.filterComponent, filterCutoffMod, " %" },    { &main.delayComponent, delayTime, " ms" },
-        { &main.delayComponent, delayFeedback, " %" },       { &main.delayComponent, delayMix, " %" },
+        { &main.stutterComponent, bufferSize, " ms" },
+        { &main.stutterComponent, bufferRepeats, "" },
+        { &main.stutterComponent, bufferSpeedRatio, "" },
+        { &main.stutterComponent, bufferSizeMod, " %" },
+        { &main.stutterComponent, bufferRepeatsMod, " %" },
+        { &main.stutterComponent, bufferSpeedRatioMod, " %" },
+        { &main.filterComponent, filterCutoff, " Hz" },
+        { &main.filterComponent, filterResonance, " %" },
+        { &main.filterComponent, filterCutoffMod, " %" },
+        { &main.delayComponent, delayTime, " ms" },
+        { &main.delayComponent, delayFeedback, " %" },
+        { &main.delayComponent, delayMix, " %" },
         { &main.delayComponent, delayTimeMod, " %" },
     };
 
