@@ -25,7 +25,7 @@ void SoundEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     sampleRate = newSampleRate;
     maximumBlockSize = std::max (newMaximumBlockSize, 1);
 
-    stutter.prepare (sampleRate, maximumBlockSize);
+    bufferStage.prepare (sampleRate, maximumBlockSize);
     filter.prepare (sampleRate, maximumBlockSize);
     delay.prepare (sampleRate, maximumBlockSize);
 
@@ -44,7 +44,7 @@ void SoundEngine::prepare (double newSampleRate, int newMaximumBlockSize)
 
 void SoundEngine::reset() noexcept
 {
-    stutter.reset();
+    bufferStage.reset();
     filter.reset();
     delay.reset();
 
@@ -105,21 +105,21 @@ void SoundEngine::process (float* const* channels, int numChannels, int numSampl
 void SoundEngine::followSong (const SongPosition& song) noexcept
 {
     // Within half a sample of where the last block ended, the song plays on; anywhere else it has
-    // started or jumped, and the stutter's cycle starts afresh where it lands.
+    // started or jumped, and the buffer stage's cycle starts afresh where it lands.
     const auto halfSample = 0.5 / sampleRate;
     const auto playsOn = wasFollowing && std::abs (song.seconds - expectedSong.seconds) <= halfSample
                          && std::abs (song.quarterNotes - expectedSong.quarterNotes) <= halfSample * song.bpm / 60.0;
 
     if (! playsOn)
-        stutter.forgetGrid();
+        bufferStage.forgetGrid();
 }
 
-SongCycles SoundEngine::stutterGridFor (const EngineSettings& settings, const SongPosition& song) const noexcept
+SongCycles SoundEngine::bufferGridFor (const EngineSettings& settings, const SongPosition& song) const noexcept
 {
     // A cycle is the slice times the repeats at the knobs' settings, counted from the song's start:
     // in beats for a note value, so that it stays on the beat through tempo changes, and in whole
     // samples for a length in ms.
-    const auto repeats = static_cast<double> (std::max (1, stutter.effectiveRepeatsFor (0.0f)));
+    const auto repeats = static_cast<double> (std::max (1, bufferStage.effectiveRepeatsFor (0.0f)));
 
     if (settings.bufferSync)
     {
@@ -127,15 +127,15 @@ SongCycles SoundEngine::stutterGridFor (const EngineSettings& settings, const So
         return { song.quarterNotes / beats, song.quarterNotesPerSample (sampleRate) / beats };
     }
 
-    const auto cycleSamples = std::max (1.0, static_cast<double> (stutter.sliceLengthFor (0.0f)) * repeats);
+    const auto cycleSamples = std::max (1.0, static_cast<double> (bufferStage.sliceLengthFor (0.0f)) * repeats);
     return { std::round (song.seconds * sampleRate) / cycleSamples, 1.0 / cycleSamples };
 }
 
 void SoundEngine::applySettings (const EngineSettings& settings, float bpm) noexcept
 {
     const auto sliceMs = settings.bufferSync ? noteLengthMs (settings.bufferSyncedSize, bpm) : settings.bufferSizeMs;
-    stutter.setParameters (sliceMs, settings.bufferSpeedRatio, settings.bufferRepeats,
-                           settings.bufferSizeModDepth, settings.bufferRepeatsModDepth, settings.bufferSpeedModDepth);
+    bufferStage.setParameters (sliceMs, settings.bufferSpeedRatio, settings.bufferRepeats,
+                               settings.bufferSizeModDepth, settings.bufferRepeatsModDepth, settings.bufferSpeedModDepth);
 
     delaySettings.timeMs = settings.delaySync ? noteLengthMs (settings.delaySyncedTime, bpm) : settings.delayTimeMs;
     delaySettings.longReach = settings.delaySync;
@@ -211,9 +211,9 @@ void SoundEngine::runStage (Stage stage, float* const* signal, int numChannels, 
     {
         case Stage::buffer:
             if (song != nullptr)
-                stutter.processBlockOnGrid (signal, numChannels, lfoBuffer.getReadPointer (0), numSamples, stutterGridFor (settings, *song));
+                bufferStage.processBlockOnGrid (signal, numChannels, lfoBuffer.getReadPointer (0), numSamples, bufferGridFor (settings, *song));
             else
-                stutter.processBlock (signal, numChannels, lfoBuffer.getReadPointer (0), numSamples);
+                bufferStage.processBlock (signal, numChannels, lfoBuffer.getReadPointer (0), numSamples);
             break;
         case Stage::filter:
             runFilter (signal, numChannels, numSamples, settings);

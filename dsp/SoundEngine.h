@@ -48,7 +48,7 @@ struct EngineSettings
     int delaySyncedTime;
 };
 
-/** The stereo effect chain: three LFOs, the stutter, filter and delay stages in a chosen order,
+/** The stereo effect chain: three LFOs, the buffer, filter and delay stages in a chosen order,
     then amp, soft clipper and dry/wet. Knows nothing of hosts or parameters. Each stage runs
     over the whole block before the next, since none feeds an earlier one. */
 class SoundEngine
@@ -67,7 +67,7 @@ public:
     void reset() noexcept;
 
     /** Processes the channels in place. Longer blocks than prepared run in prepared-size chunks.
-        With followSong set and the song playing, the LFOs and the stutter's cycles take their
+        With followSong set and the song playing, the LFOs and the buffer stage's cycles take their
         places from the song's position. */
     void process (float* const* channels, int numChannels, int numSamples,
                   const EngineSettings& settings, float bpm, const SongPosition& song = {}) noexcept;
@@ -83,7 +83,7 @@ private:
                        const EngineSettings& settings, float bpm, const SongPosition* song) noexcept;
     void applySettings (const EngineSettings& settings, float bpm) noexcept;
     void followSong (const SongPosition& song) noexcept;
-    SongCycles stutterGridFor (const EngineSettings& settings, const SongPosition& song) const noexcept;
+    SongCycles bufferGridFor (const EngineSettings& settings, const SongPosition& song) const noexcept;
     void clearBlockState() noexcept;
     void runFilter (float* const* signal, int numChannels, int numSamples, const EngineSettings& settings) noexcept;
     float modulatedCutoff (float knobPosition, float lfo, float depth) const noexcept;
@@ -99,7 +99,7 @@ private:
 
     std::array<Lfo, 3> lfos;
     juce::AudioBuffer<float> lfoBuffer;
-    StutterBuffer stutter;
+    StutterBuffer bufferStage;
     MultimodeFilter filter;
     DelayLine delay;
     DelaySettings delaySettings;

@@ -23,14 +23,14 @@ namespace
 } // namespace
 
 MainComponent::MainComponent (QuaventaAudioProcessor& processorToUse)
-    : stutterComponent (processorToUse, quaventa::bufferStageLayout)
+    : bufferComponent (processorToUse, quaventa::bufferStageLayout)
     , filterComponent (processorToUse, quaventa::filterStageLayout)
     , delayComponent (processorToUse, quaventa::delayStageLayout)
     , outputComponent (processorToUse)
     , footerComponent (processorToUse)
     , processor (processorToUse)
 {
-    addAndMakeVisible (stutterComponent);
+    addAndMakeVisible (bufferComponent);
     addAndMakeVisible (filterComponent);
     addAndMakeVisible (delayComponent);
     addAndMakeVisible (outputComponent);
@@ -82,7 +82,7 @@ void MainComponent::resized()
     grid.columnGap = juce::Grid::Px (2);
     grid.rowGap = juce::Grid::Px (2);
     grid.items = {
-        juce::GridItem (stutterComponent).withArea ("buffer"),
+        juce::GridItem (bufferComponent).withArea ("buffer"),
         juce::GridItem (filterComponent).withArea ("filter"),
         juce::GridItem (delayComponent).withArea ("delay"),
         juce::GridItem (outputComponent).withArea ("output"),
@@ -102,7 +102,7 @@ void MainComponent::updateFromProcessor()
         resized();
     }
 
-    showKnobsTheSyncSwitchesChoose (stutterComponent);
+    showKnobsTheSyncSwitchesChoose (bufferComponent);
     showKnobsTheSyncSwitchesChoose (filterComponent);
     showKnobsTheSyncSwitchesChoose (delayComponent);
 

@@ -21,7 +21,7 @@ public:
         synced rate knob of each LFO and shows the current preset's name. */
     void updateFromProcessor();
 
-    StageComponent stutterComponent;
+    StageComponent bufferComponent;
     StageComponent filterComponent;
     StageComponent delayComponent;
     OutputComponent outputComponent;

@@ -59,16 +59,16 @@ const std::vector<ControlCase>& controlCases()
     using M = MainComponent;
 
     static const std::vector<ControlCase> cases {
-        { bufferSize, K::knob, stageKnobOf (&M::stutterComponent, bufferSize) },
-        { bufferRepeats, K::knob, stageKnobOf (&M::stutterComponent, bufferRepeats) },
-        { bufferSpeedRatio, K::knob, stageKnobOf (&M::stutterComponent, bufferSpeedRatio) },
-        { bufferSizeMod, K::knob, stageKnobOf (&M::stutterComponent, bufferSizeMod) },
-        { bufferRepeatsMod, K::knob, stageKnobOf (&M::stutterComponent, bufferRepeatsMod) },
-        { bufferSpeedRatioMod, K::knob, stageKnobOf (&M::stutterComponent, bufferSpeedRatioMod) },
-        { lfo1Wave, K::selector, waveOf (&M::stutterComponent) },
-        { lfo1Rate, K::knob, knobOf (&M::stutterComponent, &StageComponent::rateKnob) },
-        { lfo1Sync, K::toggle, syncOf (&M::stutterComponent) },
-        { lfo1SyncedRate, K::knob, knobOf (&M::stutterComponent, &StageComponent::syncedRateKnob) },
+        { bufferSize, K::knob, stageKnobOf (&M::bufferComponent, bufferSize) },
+        { bufferRepeats, K::knob, stageKnobOf (&M::bufferComponent, bufferRepeats) },
+        { bufferSpeedRatio, K::knob, stageKnobOf (&M::bufferComponent, bufferSpeedRatio) },
+        { bufferSizeMod, K::knob, stageKnobOf (&M::bufferComponent, bufferSizeMod) },
+        { bufferRepeatsMod, K::knob, stageKnobOf (&M::bufferComponent, bufferRepeatsMod) },
+        { bufferSpeedRatioMod, K::knob, stageKnobOf (&M::bufferComponent, bufferSpeedRatioMod) },
+        { lfo1Wave, K::selector, waveOf (&M::bufferComponent) },
+        { lfo1Rate, K::knob, knobOf (&M::bufferComponent, &StageComponent::rateKnob) },
+        { lfo1Sync, K::toggle, syncOf (&M::bufferComponent) },
+        { lfo1SyncedRate, K::knob, knobOf (&M::bufferComponent, &StageComponent::syncedRateKnob) },
         { filterType, K::selector, [] (M& main) -> juce::Component&
           { return main.filterComponent.selectorFor (filterType); } },
         { filterCutoff, K::knob, stageKnobOf (&M::filterComponent, filterCutoff) },
@@ -89,8 +89,8 @@ const std::vector<ControlCase>& controlCases()
         { amp, K::knob, knobOf (&M::outputComponent, &OutputComponent::ampKnob) },
         { dryWet, K::knob, knobOf (&M::outputComponent, &OutputComponent::dryWetKnob) },
         { bufferSync, K::toggle, [] (M& main) -> juce::Component&
-          { return *main.stutterComponent.noteSyncButton; } },
-        { bufferSyncedSize, K::knob, knobOf (&M::stutterComponent, &StageComponent::noteLengthKnob) },
+          { return *main.bufferComponent.noteSyncButton; } },
+        { bufferSyncedSize, K::knob, knobOf (&M::bufferComponent, &StageComponent::noteLengthKnob) },
         { delaySync, K::toggle, [] (M& main) -> juce::Component&
           { return *main.delayComponent.noteSyncButton; } },
         { delaySyncedTime, K::knob, knobOf (&M::delayComponent, &StageComponent::noteLengthKnob) },

@@ -76,7 +76,7 @@ TEST (MainLayout, StagePanelsStandInSignalPathOrderBesideTheOutputAboveTheFooter
         scene.automate ("chain_order", static_cast<float> (testCase.chainOrder));
         scene.main.updateFromProcessor();
 
-        const juce::Component* stages[] = { &scene.main.stutterComponent, &scene.main.filterComponent, &scene.main.delayComponent };
+        const juce::Component* stages[] = { &scene.main.bufferComponent, &scene.main.filterComponent, &scene.main.delayComponent };
 
         for (size_t i = 0; i < 3; ++i)
             EXPECT_EQ (stages[i]->getBounds(), onPixels (columnX[testCase.columnOfBufferFilterDelay[i]], 2.0f, stageWidth, 10.0f * rowUnit));
@@ -91,33 +91,33 @@ TEST (MainLayout, ChainOrderOutsideTheKnownOrdersKeepsTheLayout)
     MainScene scene;
     scene.automate ("chain_order", 3.0f);
     scene.main.updateFromProcessor();
-    const auto bufferBounds = scene.main.stutterComponent.getBounds();
+    const auto bufferBounds = scene.main.bufferComponent.getBounds();
 
     for (const auto damaged : { 9, -1 })
     {
         scene.processor.getValueTreeState().state.getChildWithProperty ("id", "chain_order").setProperty ("value", damaged, nullptr);
         scene.main.updateFromProcessor();
-        EXPECT_EQ (scene.main.stutterComponent.getBounds(), bufferBounds) << damaged;
+        EXPECT_EQ (scene.main.bufferComponent.getBounds(), bufferBounds) << damaged;
     }
 }
 
 TEST (MainLayout, ChainOrderChoiceFromTheMenuMovesThePanelsAtTheNextUpdate)
 {
     MainScene scene;
-    const auto bufferAtLeft = scene.main.stutterComponent.getBounds();
+    const auto bufferAtLeft = scene.main.bufferComponent.getBounds();
 
     scene.main.footerComponent.applyConfigMenuChoice (6);
-    EXPECT_EQ (scene.main.stutterComponent.getBounds(), bufferAtLeft) << "nothing moves before the update";
+    EXPECT_EQ (scene.main.bufferComponent.getBounds(), bufferAtLeft) << "nothing moves before the update";
 
     scene.main.updateFromProcessor();
-    EXPECT_EQ (scene.main.stutterComponent.getX(), 217) << "D -> B -> F puts the buffer in the middle";
+    EXPECT_EQ (scene.main.bufferComponent.getX(), 217) << "D -> B -> F puts the buffer in the middle";
     EXPECT_EQ (scene.main.delayComponent.getX(), 2);
 }
 
 TEST (MainLayout, SyncSwitchShowsTheSyncedRateKnobInPlaceOfTheRateKnob)
 {
     MainScene scene;
-    const std::pair<const char*, StageComponent*> stages[] = { { "lfo1_sync", &scene.main.stutterComponent },
+    const std::pair<const char*, StageComponent*> stages[] = { { "lfo1_sync", &scene.main.bufferComponent },
                                                                { "lfo2_sync", &scene.main.filterComponent },
                                                                { "lfo3_sync", &scene.main.delayComponent } };
 
@@ -146,7 +146,7 @@ TEST (MainLayout, NoteSyncSwitchShowsTheNoteValueKnobInPlaceOfTheTimeKnob)
 {
     MainScene scene;
     const std::tuple<const char*, StageComponent*, zant::gui::KnobControl*, const char*> stages[] = {
-        { "buffer_sync", &scene.main.stutterComponent, &scene.main.stutterComponent.knobFor (quaventa::bufferSize), "1/16" },
+        { "buffer_sync", &scene.main.bufferComponent, &scene.main.bufferComponent.knobFor (quaventa::bufferSize), "1/16" },
         { "delay_sync", &scene.main.delayComponent, &scene.main.delayComponent.knobFor (quaventa::delayTime), "1/8D" }
     };
     EXPECT_EQ (scene.main.filterComponent.noteSyncButton, nullptr) << "the filter has no time to sync";
@@ -229,12 +229,12 @@ TEST (StagePanels, EveryKnobShowsItsValueWithItsParametersUnit)
     auto& main = scene.main;
 
     const std::tuple<StageComponent*, ParameterIndex, const char*> knobs[] = {
-        { &main.stutterComponent, bufferSize, " ms" },
-        { &main.stutterComponent, bufferRepeats, "" },
-        { &main.stutterComponent, bufferSpeedRatio, "" },
-        { &main.stutterComponent, bufferSizeMod, " %" },
-        { &main.stutterComponent, bufferRepeatsMod, " %" },
-        { &main.stutterComponent, bufferSpeedRatioMod, " %" },
+        { &main.bufferComponent, bufferSize, " ms" },
+        { &main.bufferComponent, bufferRepeats, "" },
+        { &main.bufferComponent, bufferSpeedRatio, "" },
+        { &main.bufferComponent, bufferSizeMod, " %" },
+        { &main.bufferComponent, bufferRepeatsMod, " %" },
+        { &main.bufferComponent, bufferSpeedRatioMod, " %" },
         { &main.filterComponent, filterCutoff, " Hz" },
         { &main.filterComponent, filterResonance, " %" },
         { &main.filterComponent, filterCutoffMod, " %" },
@@ -247,7 +247,7 @@ TEST (StagePanels, EveryKnobShowsItsValueWithItsParametersUnit)
     for (const auto& [panel, index, unit] : knobs)
         EXPECT_EQ (panel->knobFor (index).getTextValueSuffix(), unit) << parameterTable[static_cast<size_t> (index)].id;
 
-    for (auto* panel : { &main.stutterComponent, &main.filterComponent, &main.delayComponent })
+    for (auto* panel : { &main.bufferComponent, &main.filterComponent, &main.delayComponent })
     {
         EXPECT_EQ (panel->rateKnob.getTextValueSuffix(), " Hz");
         EXPECT_EQ (panel->syncedRateKnob.getTextValueSuffix(), "") << "a note value names itself";
@@ -267,7 +267,7 @@ TEST (StagePanels, EachStageShowsItsControlsLeftToRightUnderTheirCaptions)
     };
 
     const Panel panels[] = {
-        { &main.stutterComponent, { "SIZE", "REPEATS", "RATIO" }, { bufferSize, bufferRepeats, bufferSpeedRatio } },
+        { &main.bufferComponent, { "SIZE", "REPEATS", "RATIO" }, { bufferSize, bufferRepeats, bufferSpeedRatio } },
         { &main.filterComponent, { "CUTOFF", "TYPE", "RESO" }, { filterCutoff, filterType, filterResonance } },
         { &main.delayComponent, { "TIME", "FEED", "MIX" }, { delayTime, delayFeedback, delayMix } },
     };

@@ -130,7 +130,7 @@ TEST (EditorWindow, ContentScalesWithTheWidthOnly)
 
         EXPECT_FLOAT_EQ (scaleOf (*editor), testCase.scale);
         EXPECT_EQ (editor->getMainComponent().getBounds(), juce::Rectangle<int> (720, 320)) << "laid out in design pixels";
-        EXPECT_EQ (editor->getMainComponent().stutterComponent.getWidth(), 213);
+        EXPECT_EQ (editor->getMainComponent().bufferComponent.getWidth(), 213);
         EXPECT_EQ (scene.storedSize(), juce::Point<int> (testCase.width, testCase.height));
     }
 }
@@ -167,9 +167,9 @@ TEST (EditorWindow, TextAndValueBubblesUseTheEmbeddedRobotoMedium)
     auto& main = editor->getMainComponent();
 
     // A slider's value bubble takes its font from the slider's own look-and-feel.
-    const std::pair<const char*, juce::Slider*> knobs[] = { { "buffer size", &main.stutterComponent.knobFor (quaventa::bufferSize) },
+    const std::pair<const char*, juce::Slider*> knobs[] = { { "buffer size", &main.bufferComponent.knobFor (quaventa::bufferSize) },
                                                             { "amp", &main.outputComponent.ampKnob },
-                                                            { "buffer size mod", &main.stutterComponent.knobFor (quaventa::bufferSizeMod) },
+                                                            { "buffer size mod", &main.bufferComponent.knobFor (quaventa::bufferSizeMod) },
                                                             { "cutoff mod", &main.filterComponent.knobFor (quaventa::filterCutoffMod) },
                                                             { "delay time mod", &main.delayComponent.knobFor (quaventa::delayTimeMod) } };
 
@@ -193,8 +193,8 @@ TEST (EditorWindow, SharedModulationLookOutlivesOneOfTwoEditors)
     auto firstEditor = first.openEditor();
     auto secondEditor = second.openEditor();
 
-    auto& firstKnob = firstEditor->getMainComponent().stutterComponent.knobFor (quaventa::bufferSizeMod);
-    auto& secondKnob = secondEditor->getMainComponent().stutterComponent.knobFor (quaventa::bufferSizeMod);
+    auto& firstKnob = firstEditor->getMainComponent().bufferComponent.knobFor (quaventa::bufferSizeMod);
+    auto& secondKnob = secondEditor->getMainComponent().bufferComponent.knobFor (quaventa::bufferSizeMod);
     ASSERT_EQ (&firstKnob.getLookAndFeel(), &secondKnob.getLookAndFeel());
 
     const std::weak_ptr<zant::gui::OBModKnobLookAndFeel> shared = zant::gui::getSharedModKnobLookAndFeel();

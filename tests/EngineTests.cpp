@@ -92,7 +92,7 @@ TEST (SoundEngine, EveryChainOrderRunsTheStagesInItsOrder)
     settings.ampDb = 0.0f;
     settings.dryWet = 1.0f;
 
-    // The six orders as the chain-order menu names them; B stutter, F filter, D delay.
+    // The six orders as the chain-order menu names them; B buffer, F filter, D delay.
     const char* const orders[] = { "BFD", "BDF", "FBD", "FDB", "DFB", "DBF" };
 
     for (int order = 0; order < 6; ++order)
@@ -105,14 +105,14 @@ TEST (SoundEngine, EveryChainOrderRunsTheStagesInItsOrder)
 
         for (size_t c = 0; c < 2; ++c)
         {
-            StutterBuffer stutter;
+            StutterBuffer bufferStage;
             MultimodeFilter filter;
             DelayLine delay { defaultEngineSettings().delayTimeMs }; // where the engine's delay starts
             const DelaySettings delaySettings { 40.0f, 0.5f, 0.5f, 0.0f };
-            stutter.prepare (sampleRate, longestTestBlock);
+            bufferStage.prepare (sampleRate, longestTestBlock);
             filter.prepare (sampleRate, longestTestBlock);
             delay.prepare (sampleRate, longestTestBlock);
-            stutter.setParameters (30.0f, 0.75f, 3, 0.0f, 0.0f, 0.0f);
+            bufferStage.setParameters (30.0f, 0.75f, 3, 0.0f, 0.0f, 0.0f);
 
             for (size_t n = 0; n < static_cast<size_t> (length); ++n)
             {
@@ -121,7 +121,7 @@ TEST (SoundEngine, EveryChainOrderRunsTheStagesInItsOrder)
                 for (const auto* stage = orders[order]; *stage != 0; ++stage)
                 {
                     if (*stage == 'B')
-                        x = stutter.process (x, 0.0f);
+                        x = bufferStage.process (x, 0.0f);
                     else if (*stage == 'F')
                         x = filter.processSample (x, 2000.0f, 0.4f, FilterType::lowPass);
                     else
@@ -347,7 +347,7 @@ enum class Routed
     delay
 };
 
-/** The other stages stand aside: the stutter passes one repeat at unit speed, the filter is off
+/** The other stages stand aside: the buffer stage passes one repeat at unit speed, the filter is off
     and the delay is mixed out. The stage under test takes its LFO as a square at a rate so slow
     that it holds exactly -1 for the whole test, while the other two LFOs run waves that sit far
     from -1 (a sine starting at 0 and a falling saw starting at +1), with their own depths at 0. */
