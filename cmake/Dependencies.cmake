@@ -19,10 +19,13 @@ target_include_directories (quaventa_xsimd SYSTEM INTERFACE "${CMAKE_CURRENT_BIN
 
 # ---- JUCE's own warnings ------------------------------------------------------------------------
 
-# JUCE's module sources compile without their warnings: they are not ours to fix, and they would
-# hide ours. Each directory that builds targets compiling JUCE calls this once for one of them.
+# JUCE's module sources compile without their warnings in the release and Windows builds: they
+# are not ours to fix, and they would hide ours. (The instrumented builds, which only the tests
+# use, keep them.) Each directory that builds targets compiling JUCE calls this for one of them.
 file (GLOB QUAVENTA_JUCE_MODULE_SOURCES "${JUCE_MODULES_DIR}/*/*.cpp")
 
 function (quaventa_quiet_juce_sources target)
-    set_property (SOURCE ${QUAVENTA_JUCE_MODULE_SOURCES} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -w)
+    if (NOT QUAVENTA_INSTRUMENTED)
+        set_property (SOURCE ${QUAVENTA_JUCE_MODULE_SOURCES} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -w)
+    endif ()
 endfunction ()
