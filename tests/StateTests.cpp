@@ -466,6 +466,20 @@ TEST (Preferences, BrokenCharacterReferencesLeaveThemEmpty)
     EXPECT_TRUE (file.deleteFile());
 }
 
+TEST (Preferences, ADocumentTypeOfStrayBytesLeavesThemEmpty)
+{
+    // As found by fuzzing: stray bytes after "<!DOCTYPE" once made the parser take the document
+    // type's text with a negative length.
+    const char text[] = "<?codi\x22?>\x0d<!DOCTYPE\xa9\xbeL<PROe\xfe\x01\x00\x00\x92=\x22"
+                        "1\xf5\xdf\xd7\xc3\xa9\xbe\x0a";
+    const auto file = QuaventaAudioProcessor().getPreferences().getFile();
+    ASSERT_TRUE (file.replaceWithData (text, sizeof (text) - 1));
+
+    QuaventaAudioProcessor processor;
+    EXPECT_TRUE (processor.getPreferences().getAllProperties().getAllKeys().isEmpty());
+    EXPECT_TRUE (file.deleteFile());
+}
+
 TEST (Preferences, TextEndingInsideACharacterLeavesThemEmpty)
 {
     // A character's first byte announces more bytes than the file has left: the parser once
