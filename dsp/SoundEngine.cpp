@@ -67,13 +67,13 @@ void SoundEngine::clearBlockState() noexcept
 void SoundEngine::setRandomSeed (juce::int64 seed) noexcept
 {
     for (size_t n = 0; n < lfos.size(); ++n)
-        lfos[n].setRandomSeed (seed + static_cast<juce::int64> (n) + 1);
+        lfos[n].setRandomSeed (offsetSeed (seed, static_cast<juce::int64> (n) + 1));
 }
 
 void SoundEngine::setSongSeed (juce::int64 seed) noexcept
 {
     for (size_t n = 0; n < lfos.size(); ++n)
-        lfos[n].setSongSeed (seed + static_cast<juce::int64> (n) + 1);
+        lfos[n].setSongSeed (offsetSeed (seed, static_cast<juce::int64> (n) + 1));
 }
 
 void SoundEngine::process (float* const* channels, int numChannels, int numSamples,

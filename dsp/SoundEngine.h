@@ -48,6 +48,13 @@ struct EngineSettings
     int delaySyncedTime;
 };
 
+/** seed + offset, wrapping round as unsigned arithmetic does: a seed near the largest integer (a
+    stored state's, a user's) must not overflow. Where nothing wraps, it is the plain sum. */
+constexpr juce::int64 offsetSeed (juce::int64 seed, juce::int64 offset) noexcept
+{
+    return static_cast<juce::int64> (static_cast<juce::uint64> (seed) + static_cast<juce::uint64> (offset));
+}
+
 /** The stereo effect chain: three LFOs, the buffer, filter and delay stages in a chosen order,
     then amp, soft clipper and dry/wet. Knows nothing of hosts or parameters. Each stage runs
     over the whole block before the next, since none feeds an earlier one. */

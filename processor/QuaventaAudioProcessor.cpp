@@ -231,9 +231,9 @@ void QuaventaAudioProcessor::randomiseFromMidi (const juce::MidiBuffer& midi)
 void QuaventaAudioProcessor::setRandomSeed (juce::int64 seed)
 {
     random.setSeed (seed);
-    editorRandom.setSeed (seed + 100);
-    engine.setRandomSeed (seed + 200);
-    songSeed = seed + 300;
+    editorRandom.setSeed (quaventa::offsetSeed (seed, 100));
+    engine.setRandomSeed (quaventa::offsetSeed (seed, 200));
+    songSeed = quaventa::offsetSeed (seed, 300);
 }
 
 void QuaventaAudioProcessor::applySeedFromEnvironment()

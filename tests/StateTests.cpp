@@ -5,9 +5,11 @@
 #include "ParameterAccess.h"
 #include "TestHome.h"
 #include "Vst3Host.h"
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 
 using namespace quaventa;
@@ -60,6 +62,27 @@ TEST (State, RoundTripsEveryValueAndThePresetName)
     EXPECT_EQ (allPlainValues (restored), allPlainValues (source));
     EXPECT_EQ (restored.getPresetName(), "Round Trip");
     EXPECT_NE (allPlainValues (restored), allPlainValues (*std::make_unique<QuaventaAudioProcessor>()));
+}
+
+TEST (State, SeedsAtTheEndsOfTheIntegerRangeLoadAndPlay)
+{
+    // As found by fuzzing: a stored song seed at the largest integer once overflowed as each LFO
+    // took its own seed from it. Seeds wrap round instead, as do the render tool's.
+    for (const auto seed : { std::numeric_limits<juce::int64>::max(), std::numeric_limits<juce::int64>::min() })
+    {
+        QuaventaAudioProcessor processor;
+        processor.setRandomSeed (seed);
+        const auto block = stateBlockFromText ("<QUAVENTA song_seed=\"" + juce::String (seed) + "\"/>");
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        EXPECT_EQ (processor.getSongSeed(), seed);
+
+        processor.prepareToPlay (48000.0, 64);
+        juce::AudioBuffer<float> buffer (2, 64);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+        EXPECT_TRUE (std::isfinite (buffer.getSample (0, 63)));
+    }
 }
 
 TEST (State, BlockIsJuceXmlInBinaryWithSortedParams)
