@@ -18,7 +18,7 @@ packages=(
     xvfb xauth libx11-dev libxtst-dev
     clang libclang-rt-14-dev clang-format
     sox
-    ardour sordi lv2-dev
+    ardour sordi lv2-dev lilv-utils lv2file
     libebur128-dev
 )
 

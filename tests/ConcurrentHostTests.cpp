@@ -4,6 +4,7 @@
 #include "MessageLoop.h"
 #include "ParameterAccess.h"
 #include "TestHome.h"
+#include "TestSignals.h"
 #include "Vst3Host.h"
 #include <atomic>
 #include <gtest/gtest.h>
@@ -26,8 +27,7 @@ struct BlockSource
     void next (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
     {
         for (int c = 0; c < buffer.getNumChannels(); ++c)
-            for (int n = 0; n < buffer.getNumSamples(); ++n)
-                buffer.setSample (c, n, noise (generator));
+            TestSignals::fillWithNoise (buffer.getWritePointer (c), buffer.getNumSamples(), generator, 0.5f);
 
         midi.clear();
 
@@ -36,7 +36,6 @@ struct BlockSource
     }
 
     std::mt19937 generator { 1 };
-    std::uniform_real_distribution<float> noise { -0.5f, 0.5f };
     int count = 0;
 };
 

@@ -3,11 +3,11 @@
 #include "../processor/QuaventaAudioProcessor.h"
 #include "../tools/render/AudioComparison.h"
 #include "TestHome.h"
+#include "TestSignals.h"
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
-#include <random>
 
 using namespace quaventa;
 
@@ -57,16 +57,14 @@ private:
 /** A drum-like signal: decaying noise bursts over a low sine, different in each channel. */
 juce::AudioBuffer<float> makeSignal (int numChannels, int numSamples)
 {
-    std::mt19937 generator (7);
-    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+    auto buffer = TestSignals::noiseBuffer (numChannels, numSamples, 7, 1.0f);
 
     for (int c = 0; c < numChannels; ++c)
         for (int n = 0; n < numSamples; ++n)
         {
             const auto burst = std::exp (-static_cast<float> (n % 5512) / 600.0f);
             const auto tone = std::sin (static_cast<float> (n) * (0.02f + 0.01f * static_cast<float> (c)));
-            buffer.setSample (c, n, 0.4f * burst * noise (generator) + 0.3f * tone);
+            buffer.setSample (c, n, 0.4f * burst * buffer.getSample (c, n) + 0.3f * tone);
         }
 
     return buffer;
@@ -383,7 +381,7 @@ TEST_F (RenderTool, ControllerEightyFiveRandomisesAtItsTime)
     int changed = 0;
 
     for (int i = 0; i < numParameters; ++i)
-        if (randomised.getValueTreeState().getRawParameterValue (quaventa::parameterTable[static_cast<size_t> (static_cast<size_t> (i))].id)->load() != defaults.getValueTreeState().getRawParameterValue (quaventa::parameterTable[static_cast<size_t> (static_cast<size_t> (i))].id)->load())
+        if (randomised.getValueTreeState().getRawParameterValue (quaventa::parameterTable[static_cast<size_t> (i)].id)->load() != defaults.getValueTreeState().getRawParameterValue (quaventa::parameterTable[static_cast<size_t> (i)].id)->load())
             ++changed;
 
     EXPECT_GT (changed, 10);

@@ -1,9 +1,9 @@
 #include "../processor/QuaventaAudioProcessor.h"
+#include "TestSignals.h"
 #include "Vst3AudioProcessor.h"
 #include "Vst3Host.h"
 #include <gtest/gtest.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
-#include <random>
 
 // What a DAW does to a plug-in between and around its blocks, through the built VST3 module:
 // transport stops, deactivation, a new sample rate, bypass and blocks of any size. Each case has an
@@ -30,13 +30,12 @@ const Setting busySettings[] = { { bufferSize, 35.0f }, { bufferRepeats, 3.0f },
 Signal testSignal (double sampleRate, int length)
 {
     Signal signal (2, std::vector<float> (static_cast<size_t> (length)));
-    std::mt19937 generator (7);
-    std::uniform_real_distribution<float> noise (-0.4f, 0.4f);
+    const auto noise = TestSignals::noise (length, 7, 0.4f);
 
     for (int n = 0; n < length; ++n)
     {
         const auto t = static_cast<double> (n) / sampleRate;
-        const auto burst = std::fmod (t, 0.25) < 0.03 ? noise (generator) : 0.0f;
+        const auto burst = std::fmod (t, 0.25) < 0.03 ? noise[static_cast<size_t> (n)] : 0.0f;
         signal[0][static_cast<size_t> (n)] = static_cast<float> (0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * t)) + burst;
         signal[1][static_cast<size_t> (n)] = static_cast<float> (0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 331.0 * t)) - burst;
     }
