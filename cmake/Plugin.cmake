@@ -76,6 +76,9 @@ target_compile_definitions (Quaventa PUBLIC
     ${QUAVENTA_JUCE_SETTINGS}
     JUCE_VST3_CAN_REPLACE_VST2=0
     JucePlugin_LV2URI="${QUAVENTA_LV2_URI}"
+    # The LV2 class hosts file it under (patch 019): both the stutter and the delay replay the
+    # input later, which is what LV2's delay class describes.
+    JUCE_LV2_PLUGIN_CLASS="DelayPlugin"
     JUCE_USE_FLAC=0
     JUCE_USE_OGGVORBIS=0)
 target_link_libraries (Quaventa

@@ -299,10 +299,32 @@ bool QuaventaAudioProcessor::acceptsMidi() const { return true; }
 bool QuaventaAudioProcessor::producesMidi() const { return false; }
 juce::AudioProcessorEditor* QuaventaAudioProcessor::createEditor() { return new QuaventaAudioProcessorEditor (*this); }
 bool QuaventaAudioProcessor::hasEditor() const { return true; }
-int QuaventaAudioProcessor::getNumPrograms() { return 0; }
-int QuaventaAudioProcessor::getCurrentProgram() { return 0; }
-void QuaventaAudioProcessor::setCurrentProgram (int) {}
-const juce::String QuaventaAudioProcessor::getProgramName (int) { return {}; }
+// LV2 hosts list the factory bank as the plug-in's presets: JUCE's LV2 wrapper writes the programs
+// into the bundle's manifest at build time, so the bank stays their one source. Other hosts get no
+// program list; there, presets are chosen in the editor.
+bool QuaventaAudioProcessor::offersFactoryPresetsAsPrograms() const { return wrapperType == wrapperType_LV2; }
+
+int QuaventaAudioProcessor::getNumPrograms()
+{
+    return offersFactoryPresetsAsPrograms() ? presetBank.getNumFactoryPresets() : 0;
+}
+
+int QuaventaAudioProcessor::getCurrentProgram()
+{
+    return offersFactoryPresetsAsPrograms() ? juce::jmax (0, presetBank.indexOfFactoryPreset (getPresetName())) : 0;
+}
+
+void QuaventaAudioProcessor::setCurrentProgram (int index)
+{
+    if (offersFactoryPresetsAsPrograms())
+        presetBank.loadFactoryPreset (index);
+}
+
+const juce::String QuaventaAudioProcessor::getProgramName (int index)
+{
+    return offersFactoryPresetsAsPrograms() ? presetBank.getFactoryNames()[index] : juce::String();
+}
+
 void QuaventaAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 bool QuaventaAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

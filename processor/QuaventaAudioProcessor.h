@@ -76,6 +76,7 @@ public:
     void setSongSeed (juce::int64 seed) noexcept { songSeed = seed; }
 
 private:
+    bool offersFactoryPresetsAsPrograms() const;
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout() const;
     float readParameter (int index) const noexcept;
     void addMissingParameters (juce::ValueTree& state) const;

@@ -1,3 +1,6 @@
+#include "../presets/PresetBank.h"
+#include "../processor/ParameterTable.h"
+#include "../processor/QuaventaAudioProcessor.h"
 #include "Lv2Host.h"
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -46,7 +49,7 @@ struct ScalePoint
 
 struct Lv2Parameter
 {
-    juce::String uri, id, name;
+    juce::String uri, id, name, unit;
     float minimum = 0, maximum = 0;
     std::vector<ScalePoint> scalePoints;
 };
@@ -69,6 +72,7 @@ std::vector<Lv2Parameter> readParametersFromBundle()
     auto* scalePoint = uri (LILV_NS_LV2 "scalePoint");
     auto* minimum = uri (LILV_NS_LV2 "minimum");
     auto* maximum = uri (LILV_NS_LV2 "maximum");
+    auto* unit = uri ("http://lv2plug.in/ns/extensions/units#unit");
 
     std::vector<Lv2Parameter> result;
     auto* parameters = lilv_world_find_nodes (world, plugin, writable, nullptr);
@@ -84,6 +88,12 @@ std::vector<Lv2Parameter> readParametersFromBundle()
         {
             parameter.name = lilv_node_as_string (name);
             lilv_node_free (name);
+        }
+
+        if (auto* unitNode = lilv_world_get (world, node, unit, nullptr))
+        {
+            parameter.unit = lilv_node_as_uri (unitNode);
+            lilv_node_free (unitNode);
         }
 
         for (auto [property, target] : { std::pair { minimum, &parameter.minimum }, std::pair { maximum, &parameter.maximum } })
@@ -114,7 +124,7 @@ std::vector<Lv2Parameter> readParametersFromBundle()
 
     lilv_nodes_free (parameters);
 
-    for (auto* node : { bundle, plugin, writable, label, value, scalePoint, minimum, maximum })
+    for (auto* node : { bundle, plugin, writable, label, value, scalePoint, minimum, maximum, unit })
         lilv_node_free (node);
 
     lilv_world_free (world);
@@ -142,6 +152,16 @@ void processOneBlock (juce::AudioPluginInstance& plugin)
     plugin.processBlock (silence, midi);
 }
 
+/** A parameter's value as a state holds it. */
+std::optional<float> valueIn (const juce::XmlElement& state, const juce::String& id)
+{
+    for (auto* child : state.getChildIterator())
+        if (child->hasTagName ("PARAM") && child->getStringAttribute ("id") == id)
+            return static_cast<float> (child->getDoubleAttribute ("value"));
+
+    return std::nullopt;
+}
+
 /** The plug-in's own stored value of a parameter, read from the state the LV2 host saves: what
     the plug-in itself has selected, whatever the host believes. */
 std::optional<float> storedValue (juce::AudioPluginInstance& plugin, const juce::String& id)
@@ -162,11 +182,17 @@ std::optional<float> storedValue (juce::AudioPluginInstance& plugin, const juce:
     if (xml == nullptr)
         return std::nullopt;
 
-    for (auto* child : xml->getChildIterator())
-        if (child->hasTagName ("PARAM") && child->getStringAttribute ("id") == id)
-            return static_cast<float> (child->getDoubleAttribute ("value"));
+    return valueIn (*xml, id);
+}
 
-    return std::nullopt;
+/** The programs a host offers, by name. */
+int programIndexOf (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (int i = 0; i < plugin.getNumPrograms(); ++i)
+        if (plugin.getProgramName (i) == name)
+            return i;
+
+    return -1;
 }
 
 /** Records the values the host side hears from the plug-in. */
@@ -289,6 +315,91 @@ TEST (Lv2Metadata, PluginReportsItsValuesToTheHost)
 
     EXPECT_EQ (Lv2Host::findByName (*restored, "Filter Type")->getValue(), 0.75f);
     EXPECT_NEAR (Lv2Host::findByName (*restored, "Filter Cutoff")->getValue(), 0.5f, 1.0f / 10980.0f);
+}
+
+TEST (Lv2Metadata, EveryParameterWithAUnitCarriesIt)
+{
+    // Generic host controls show the unit beside the value; a parameter without one shows none.
+    const std::map<juce::String, juce::String> unitsByName {
+        { "Buffer Size", "ms" },
+        { "Delay Time", "ms" },
+        { "LFO1 Rate", "hz" },
+        { "LFO2 Rate", "hz" },
+        { "LFO3 Rate", "hz" },
+        { "Filter Cutoff", "hz" },
+        { "Amp", "db" },
+        { "Buffer Size Mod", "pc" },
+        { "Buffer Repeats Mod", "pc" },
+        { "Buffer Speed Ratio Mod", "pc" },
+        { "Filter Resonance", "pc" },
+        { "Filter Cutoff Mod", "pc" },
+        { "Delay Feed", "pc" },
+        { "Delay Mix", "pc" },
+        { "Delay Time Mod", "pc" },
+        { "Dry/Wet", "pc" },
+    };
+
+    for (const auto& parameter : readParametersFromBundle())
+    {
+        const auto expected = unitsByName.find (parameter.name);
+        const auto expectedUri = expected == unitsByName.end() ? juce::String() : "http://lv2plug.in/ns/extensions/units#" + expected->second;
+        EXPECT_EQ (parameter.unit, expectedUri) << parameter.name;
+    }
+}
+
+TEST (Lv2Metadata, HostsFileThePluginAsADelay)
+{
+    auto* world = lilv_world_new();
+    auto* bundle = lilv_new_file_uri (world, nullptr, (juce::File (QUAVENTA_LV2_PATH).getFullPathName() + "/").toRawUTF8());
+    lilv_world_load_bundle (world, bundle);
+    auto* plugin = lilv_new_uri (world, QUAVENTA_LV2_URI);
+    lilv_world_load_resource (world, plugin);
+    auto* type = lilv_new_uri (world, LILV_NS_RDF "type");
+    auto* delayClass = lilv_new_uri (world, LILV_NS_LV2 "DelayPlugin");
+
+    EXPECT_TRUE (lilv_world_ask (world, plugin, type, delayClass));
+
+    for (auto* node : { bundle, plugin, type, delayClass })
+        lilv_node_free (node);
+
+    lilv_world_free (world);
+}
+
+TEST (Lv2Metadata, TheFactoryBankIsOfferedAsPresetsThatLoadAsTheEditorChoosesThem)
+{
+    auto plugin = loadLv2();
+    ASSERT_NE (plugin, nullptr);
+    quaventa::QuaventaAudioProcessor editorSide;
+    const auto& bank = editorSide.getPresetBank();
+
+    juce::StringArray offered;
+
+    for (int i = 0; i < plugin->getNumPrograms(); ++i)
+        offered.add (plugin->getProgramName (i));
+
+    auto bankNames = bank.getFactoryNames();
+    offered.sort (false);
+    bankNames.sort (false);
+    ASSERT_EQ (bankNames.size(), 100);
+    EXPECT_EQ (offered, bankNames);
+
+    for (const auto* name : { "AdditionalHarmonics", "BerlinDub", "LaserTerminal" })
+    {
+        SCOPED_TRACE (name);
+        const auto hostIndex = programIndexOf (*plugin, name);
+        ASSERT_GE (hostIndex, 0);
+        plugin->setCurrentProgram (hostIndex);
+        processOneBlock (*plugin);
+        editorSide.getPresetBank().loadFactoryPreset (bank.indexOfFactoryPreset (name));
+        const auto chosen = editorSide.getValueTreeState().copyState().createXml();
+
+        for (const auto& declared : quaventa::parameterTable)
+        {
+            const auto stored = storedValue (*plugin, declared.id);
+            ASSERT_TRUE (stored.has_value()) << declared.id;
+            EXPECT_EQ (stored, valueIn (*chosen, declared.id)) << declared.id;
+        }
+    }
 }
 
 #endif

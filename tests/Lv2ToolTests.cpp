@@ -1,3 +1,5 @@
+#include "../presets/PresetBank.h"
+#include "../processor/QuaventaAudioProcessor.h"
 #include "TestHome.h"
 #include "TestSignals.h"
 #include "Vst3Host.h"
@@ -52,9 +54,17 @@ juce::AudioBuffer<float> readWav (const juce::File& file)
     return buffer;
 }
 
+/** How lv2file runs the plug-in: in runs of its own length unless one is given, at the defaults
+    unless a preset is named; the random waves are seeded as Vst3Host::loadSeeded seeds them. */
+struct Lv2FileRun
+{
+    juce::String runLength, preset;
+    juce::int64 randomSeed = 1;
+};
+
 /** What lv2file, a host with neither bounded block lengths nor a stated maximum, makes of the
-    material in runs of the given length ("" for its own). */
-juce::AudioBuffer<float> renderWithLv2File (const juce::AudioBuffer<float>& input, double sampleRate, const juce::String& runLength)
+    material. */
+juce::AudioBuffer<float> renderWithLv2File (const juce::AudioBuffer<float>& input, double sampleRate, const Lv2FileRun& run)
 {
     const auto folder = TestHome::folder().getChildFile ("lv2file");
     folder.createDirectory();
@@ -66,10 +76,14 @@ juce::AudioBuffer<float> renderWithLv2File (const juce::AudioBuffer<float>& inpu
 
     // Only this build's bundle, beside the system's LV2 specifications.
     const auto bundles = juce::File (QUAVENTA_LV2_PATH).getParentDirectory().getFullPathName() + ":/usr/lib/lv2";
-    juce::StringArray arguments { "env", "LV2_PATH=" + bundles, "lv2file", "--ignore-clipping", "-i", in.getFullPathName(), "-o", out.getFullPathName() };
+    juce::StringArray arguments { "env", "LV2_PATH=" + bundles, "QUAVENTA_RANDOM_SEED=" + juce::String (run.randomSeed), "lv2file", "--ignore-clipping",
+                                  "-i", in.getFullPathName(), "-o", out.getFullPathName() };
 
-    if (runLength.isNotEmpty())
-        arguments.addArray ({ "-b", runLength });
+    if (run.runLength.isNotEmpty())
+        arguments.addArray ({ "-b", run.runLength });
+
+    if (run.preset.isNotEmpty())
+        arguments.addArray ({ "-P", run.preset });
 
     arguments.add (QUAVENTA_LV2_URI);
     juce::ChildProcess process;
@@ -83,16 +97,25 @@ juce::AudioBuffer<float> renderWithLv2File (const juce::AudioBuffer<float>& inpu
     return readWav (out);
 }
 
-/** The built VST3 at its defaults, in blocks of 512. */
-juce::AudioBuffer<float> renderWithVst3 (const juce::AudioBuffer<float>& input, double sampleRate)
+/** The built VST3 with the given plug-in state (its defaults if empty), in blocks of 512. */
+juce::AudioBuffer<float> renderWithVst3 (const juce::AudioBuffer<float>& input, double sampleRate, const juce::MemoryBlock& state = {}, juce::int64 randomSeed = 1)
 {
     constexpr int blockSize = 512;
-    auto plugin = Vst3Host::load (sampleRate, blockSize);
+    auto plugin = Vst3Host::loadSeeded (randomSeed, sampleRate, blockSize);
 
     if (plugin == nullptr)
         return {};
 
     plugin->setPlayConfigDetails (numChannels, numChannels, sampleRate, blockSize);
+
+    if (! state.isEmpty())
+    {
+        juce::MemoryBlock hostState;
+        plugin->getStateInformation (hostState);
+        const auto withPreset = Vst3Host::hostStateWith (hostState, state);
+        plugin->setStateInformation (withPreset.getData(), static_cast<int> (withPreset.getSize()));
+    }
+
     plugin->prepareToPlay (sampleRate, blockSize);
     juce::AudioBuffer<float> output (input);
     juce::MidiBuffer midi;
@@ -124,7 +147,7 @@ TEST (Lv2Tools, Lv2FileRendersAsTheVst3DoesInRunsOfAnyLength)
         for (const juce::String runLength : { "", "333", "10000" })
         {
             SCOPED_TRACE (juce::String (sampleRate) + " Hz, runs of " + (runLength.isEmpty() ? "lv2file's own length" : runLength));
-            const auto rendered = renderWithLv2File (input, sampleRate, runLength);
+            const auto rendered = renderWithLv2File (input, sampleRate, { runLength, {} });
             ASSERT_EQ (rendered.getNumChannels(), numChannels);
             ASSERT_EQ (rendered.getNumSamples(), input.getNumSamples());
 
@@ -132,6 +155,35 @@ TEST (Lv2Tools, Lv2FileRendersAsTheVst3DoesInRunsOfAnyLength)
                 for (int n = 0; n < input.getNumSamples(); ++n)
                     ASSERT_EQ (rendered.getSample (c, n), expected.getSample (c, n)) << "channel " << c << ", sample " << n;
         }
+    }
+}
+
+TEST (Lv2Tools, Lv2FileRendersAFactoryPresetAsTheVst3DoesWhenTheEditorChoosesIt)
+{
+    if (! juce::File ("/usr/bin/lv2file").existsAsFile())
+        GTEST_SKIP() << "lv2file is not installed (scripts/setup.sh installs it)";
+
+    constexpr double sampleRate = 48000.0;
+    const auto input = material (sampleRate);
+
+    for (const auto* name : { "BerlinDub", "LaserTerminal" })
+    {
+        SCOPED_TRACE (name);
+        quaventa::QuaventaAudioProcessor editorSide;
+        const auto index = editorSide.getPresetBank().indexOfFactoryPreset (name);
+        ASSERT_GE (index, 0);
+        editorSide.getPresetBank().loadFactoryPreset (index);
+        juce::MemoryBlock state;
+        juce::AudioProcessor::copyXmlToBinary (*editorSide.getValueTreeState().copyState().createXml(), state);
+
+        const auto expected = renderWithVst3 (input, sampleRate, state, 7);
+        const auto rendered = renderWithLv2File (input, sampleRate, { {}, name, 7 });
+        ASSERT_EQ (rendered.getNumChannels(), numChannels);
+        ASSERT_EQ (rendered.getNumSamples(), input.getNumSamples());
+
+        for (int c = 0; c < numChannels; ++c)
+            for (int n = 0; n < input.getNumSamples(); ++n)
+                ASSERT_EQ (rendered.getSample (c, n), expected.getSample (c, n)) << "channel " << c << ", sample " << n;
     }
 }
 
