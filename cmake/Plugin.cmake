@@ -6,10 +6,13 @@ set (QUAVENTA_SOURCES
     editor/FooterComponent.cpp
     editor/MainComponent.cpp
     editor/OutputComponent.cpp
+    editor/ParameterContextMenu.cpp
     editor/QuaventaAudioProcessorEditor.cpp
     editor/StageComponent.cpp
+    editor/ValueEntry.cpp
     presets/PresetBank.cpp
     processor/ParameterLabels.cpp
+    processor/ParameterValueText.cpp
     processor/QuaventaAudioProcessor.cpp
     processor/StateXml.cpp
     zant/gui/IconButtonControl.cpp

@@ -3,6 +3,7 @@
 #include "../processor/QuaventaAudioProcessor.h"
 #include "../zant/gui/Palette.h"
 #include "PanelGrid.h"
+#include "ParameterContextMenu.h"
 
 namespace quaventa
 {
@@ -23,9 +24,12 @@ OutputComponent::OutputComponent (QuaventaAudioProcessor& processor)
     attachments.add (new Attachment (processor.getValueTreeState(), quaventa::declarationOf (quaventa::amp).id, ampKnob));
     attachments.add (new Attachment (processor.getValueTreeState(), quaventa::declarationOf (quaventa::dryWet).id, dryWetKnob));
 
-    // A screen reader names each knob after its parameter.
+    // A screen reader names each knob after its parameter; a right-click offers the parameter's menu.
     for (const auto& [knob, index] : { std::pair { &ampKnob, quaventa::amp }, std::pair { &dryWetKnob, quaventa::dryWet } })
+    {
         knob->setTitle (processor.getValueTreeState().getParameter (quaventa::declarationOf (index).id)->getName (100));
+        knob->onContextMenu = ParameterContextMenu::opener (*knob, processor, index);
+    }
 }
 
 void OutputComponent::paint (juce::Graphics& g) { g.fillAll (zant::gui::palette::panel); }

@@ -1,12 +1,39 @@
 #include "QuaventaAudioProcessorEditor.h"
 
 #include "../processor/QuaventaAudioProcessor.h"
+#include "../zant/gui/KnobControl.h"
 #include "BinaryData.h"
 
 namespace quaventa
 {
 namespace
 {
+    /** Every component of a class within a parent, at any depth. */
+    template <typename ComponentClass>
+    std::vector<ComponentClass*> findChildrenOfClass (juce::Component& parent)
+    {
+        std::vector<ComponentClass*> found;
+
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* match = dynamic_cast<ComponentClass*> (child))
+                found.push_back (match);
+
+            const auto deeper = findChildrenOfClass<ComponentClass> (*child);
+            found.insert (found.end(), deeper.begin(), deeper.end());
+        }
+
+        return found;
+    }
+
+    /** Tab and Shift-Tab move between the controls as usual, but nothing takes the keyboard focus
+        by default: JUCE would otherwise hand it to the first control whenever the window or a
+        panel is clicked, and Return would then press a control nobody can see is focused. */
+    struct TabOnlyTraverser : juce::KeyboardFocusTraverser
+    {
+        juce::Component* getDefaultComponent (juce::Component*) override { return nullptr; }
+    };
+
     constexpr double aspectRatio = 720.0 / 320.0;
     constexpr int minimumWidth = 90;
 
@@ -27,6 +54,7 @@ QuaventaAudioProcessorEditor::QuaventaAudioProcessorEditor (QuaventaAudioProcess
     zant::gui::getSharedModKnobLookAndFeel()->setDefaultSansSerifTypeface (roboto);
     setLookAndFeel (&lookAndFeel);
     addAndMakeVisible (mainComponent);
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
 
     setResizable (true, true);
     getConstrainer()->setFixedAspectRatio (aspectRatio);
@@ -39,6 +67,7 @@ QuaventaAudioProcessorEditor::QuaventaAudioProcessorEditor (QuaventaAudioProcess
 
 QuaventaAudioProcessorEditor::~QuaventaAudioProcessorEditor()
 {
+    closeTransientWindows();
     setLookAndFeel (nullptr);
     audioProcessor.getPreferences().saveIfNeeded();
 }
@@ -72,4 +101,44 @@ void QuaventaAudioProcessorEditor::resized()
 }
 
 void QuaventaAudioProcessorEditor::timerCallback() { mainComponent.updateFromProcessor(); }
+
+void QuaventaAudioProcessorEditor::visibilityChanged()
+{
+    if (! isVisible())
+        closeTransientWindows();
+}
+
+std::unique_ptr<juce::ComponentTraverser> QuaventaAudioProcessorEditor::createKeyboardFocusTraverser()
+{
+    return std::make_unique<TabOnlyTraverser>();
+}
+
+void QuaventaAudioProcessorEditor::parentHierarchyChanged() { closeTransientWindows(); }
+
+void QuaventaAudioProcessorEditor::closeTransientWindows()
+{
+    // Menus are windows of their own: left open, they would float on after the editor is gone.
+    juce::PopupMenu::dismissAllActiveMenus();
+    valueEntry.reset();
+
+    for (auto* knob : findChildrenOfClass<zant::gui::KnobControl> (mainComponent))
+        knob->hideValueBubble();
+}
+
+void QuaventaAudioProcessorEditor::openValueEntry (juce::Component& control, quaventa::ParameterIndex index)
+{
+    auto* parameter = audioProcessor.getValueTreeState().getParameter (quaventa::declarationOf (index).id);
+    valueEntry = std::make_unique<ValueEntry> (*parameter, quaventa::declarationOf (index));
+    mainComponent.addAndMakeVisible (*valueEntry);
+    valueEntry->placeOver (mainComponent.getLocalArea (&control, control.getLocalBounds()));
+    valueEntry->onClose = [this, entry = valueEntry.get()]
+    {
+        // Deleted after the text field's callback that closed it has returned.
+        juce::MessageManager::callAsync ([editor = SafePointer<QuaventaAudioProcessorEditor> (this), entry]
+                                         {
+                                             if (editor != nullptr && editor->valueEntry.get() == entry)
+                                                 editor->valueEntry.reset(); });
+    };
+    valueEntry->getField().grabKeyboardFocus();
+}
 } // namespace quaventa

@@ -2,11 +2,15 @@
 
 #include "../zant/gui/OBLookAndFeel.h"
 #include "MainComponent.h"
+#include "ValueEntry.h"
+#include <memory>
 
 namespace quaventa
 {
 /** The plug-in's window. It draws the 720 x 320 design canvas scaled to its width, keeps a fixed
-    aspect ratio when resized, and remembers its size for the user in the preferences file. */
+    aspect ratio when resized, and remembers its size for the user in the preferences file. What
+    it opens on top (menus, value bubbles, a value entry) closes with it: when the host closes,
+    hides or re-parents it, not only when the host deletes it. */
 class QuaventaAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
@@ -15,6 +19,16 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void visibilityChanged() override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    void parentHierarchyChanged() override;
+
+    /** Opens a value entry over a control, for its parameter; one at a time. */
+    void openValueEntry (juce::Component& control, quaventa::ParameterIndex);
+    ValueEntry* getValueEntry() noexcept { return valueEntry.get(); }
+
+    /** Closes the menus, the value bubbles and the value entry. */
+    void closeTransientWindows();
 
     MainComponent& getMainComponent() noexcept { return mainComponent; }
 
@@ -37,6 +51,7 @@ private:
     zant::gui::OBLookAndFeel lookAndFeel;
     MainComponent mainComponent;
     juce::TooltipWindow tooltipWindow { this, 700 };
+    std::unique_ptr<ValueEntry> valueEntry;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuaventaAudioProcessorEditor)
 };

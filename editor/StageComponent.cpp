@@ -4,6 +4,7 @@
 #include "../zant/gui/Palette.h"
 #include "BinaryData.h"
 #include "PanelGrid.h"
+#include "ParameterContextMenu.h"
 
 namespace quaventa
 {
@@ -152,6 +153,7 @@ std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> StageCompo
     auto attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.getValueTreeState(), id, knob);
     // A screen reader names the knob after its parameter and reads the parameter's text as its value.
     knob.setTitle (processor.getValueTreeState().getParameter (id)->getName (100));
+    knob.onContextMenu = ParameterContextMenu::opener (knob, processor, index);
     return attachment;
 }
 
@@ -173,6 +175,7 @@ std::unique_ptr<zant::gui::IconButtonControl> StageComponent::makeSyncButton (qu
     const auto& id = quaventa::declarationOf (sync).id;
     syncAttachments.add (new juce::AudioProcessorValueTreeState::ButtonAttachment (processor.getValueTreeState(), id, *button));
     button->setTitle (processor.getValueTreeState().getParameter (id)->getName (100));
+    button->onContextMenu = ParameterContextMenu::opener (*button, processor, sync);
     return button;
 }
 
@@ -184,6 +187,7 @@ std::unique_ptr<zant::gui::MultiIconToggleControl> StageComponent::makeSelector 
         selector->addIcon (data, static_cast<size_t> (size));
 
     selector->attachment.sendInitialUpdate();
+    selector->setOnContextMenu (ParameterContextMenu::opener (*selector, processor, index));
     addAndMakeVisible (*selector);
     return selector;
 }

@@ -209,9 +209,9 @@ TEST (FooterAsync, ClosingTheEditorWhileAMenuOrTheSaveDialogIsOpenTakesNoAction)
 }
 
 // A host that closes the editor and opens another on the same processor, as when the user closes
-// the plug-in's window and opens it again: the closed editor's menu, answered afterwards, must
-// not act, although the processor now has an editor again.
-TEST (FooterAsync, AMenuOfAClosedEditorDoesNothingOnceAnotherEditorIsOpen)
+// the plug-in's window and opens it again: the closed editor's menu, with an item picked out, goes
+// with its editor and acts neither then nor once the processor has an editor again.
+TEST (FooterAsync, AMenuOfAClosedEditorClosesWithItAndDoesNothingOnceAnotherEditorIsOpen)
 {
     QuaventaAudioProcessor processor;
     TestHome::makeEmpty (processor.getPresetBank().getUserFolder());
@@ -241,10 +241,10 @@ TEST (FooterAsync, AMenuOfAClosedEditorDoesNothingOnceAnotherEditorIsOpen)
     press (openWindow(), juce::KeyPress::downKey); // INITIALIZE
     closeEditor (closed);
 
+    EXPECT_EQ (openWindow(), nullptr) << "the menu outlived its editor";
+
     auto reopened = showEditor();
     ASSERT_EQ (processor.getActiveEditor(), reopened.get());
-    ASSERT_NE (openWindow(), nullptr) << "the closed editor's menu is no longer there to answer";
-    press (openWindow(), juce::KeyPress::returnKey);
     MessageLoop::run (300);
 
     EXPECT_EQ (processor.getPresetName(), "BerlinDub");

@@ -1,3 +1,5 @@
+#include "../editor/QuaventaAudioProcessorEditor.h"
+#include "../processor/QuaventaAudioProcessor.h"
 #include "GuiTestSupport.h"
 #include "HostHeartbeat.h"
 #include "MessageLoop.h"
@@ -7,6 +9,7 @@
 #include "XDisplayInput.h"
 #include <atomic>
 #include <gtest/gtest.h>
+#include <limits>
 #include <thread>
 
 // The built VST3's editor inside a host's event loop, clicked through the X server as a user
@@ -49,6 +52,77 @@ struct HostedEditor
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
+
+/** Where a control sits in the 720 x 320 design, read from an editor of the same build. */
+juce::Point<float> designCentreOf (quaventa::ParameterIndex index)
+{
+    quaventa::QuaventaAudioProcessor processor;
+    quaventa::QuaventaAudioProcessorEditor editor (processor);
+    auto& main = editor.getMainComponent();
+    const auto control = [&]() -> juce::Component*
+    {
+        switch (index)
+        {
+            case quaventa::filterCutoff:
+                return &main.filterComponent.knobFor (index);
+            case quaventa::filterType:
+                return &main.filterComponent.selectorFor (index);
+            case quaventa::lfo1Sync:
+                return main.bufferComponent.syncButton.get();
+            case quaventa::dryWet:
+                return &main.outputComponent.dryWetKnob;
+            default:
+                return nullptr;
+        }
+    }();
+
+    jassert (control != nullptr);
+    return main.getLocalArea (control, control->getLocalBounds()).getCentre().toFloat();
+}
+
+/** The host's view of a parameter of the hosted plug-in, 0 to 1. */
+float valueOf (juce::AudioPluginInstance& plugin, quaventa::ParameterIndex index)
+{
+    return plugin.getParameters()[static_cast<int> (index)]->getValue();
+}
+
+/** Clicks the menu's item of the given place (0 for the first), resting on it first as a user does. */
+void chooseMenuItem (int place)
+{
+    int x = 0, y = 0, width = 0, height = 0;
+    ASSERT_TRUE (XDisplayInput::newestWindowBounds (x, y, width, height));
+    const auto itemY = y + 12 + 16 * place;
+    XDisplayInput::moveTo (x + width / 2, itemY);
+    MessageLoop::run (300);
+    XDisplayInput::click (x + width / 2, itemY);
+    MessageLoop::run (300);
+}
+
+/** A vertical drag on the screen, upwards for positive distances, in steps of five pixels; Shift is
+    held for the steps from `shiftFrom` on. */
+void dragUp (juce::Point<int> start, int distance, int shiftFrom = std::numeric_limits<int>::max())
+{
+    XDisplayInput::moveTo (start.x, start.y);
+    MessageLoop::run (100);
+    XDisplayInput::setLeftButton (true);
+    MessageLoop::run (100);
+
+    for (int moved = 5; moved <= distance; moved += 5)
+    {
+        if (moved - 5 == shiftFrom)
+        {
+            XDisplayInput::setModifier (XDisplayInput::Modifier::shift, true);
+            MessageLoop::run (100);
+        }
+
+        XDisplayInput::moveTo (start.x, start.y - moved);
+        MessageLoop::run (60);
+    }
+
+    XDisplayInput::setLeftButton (false);
+    XDisplayInput::setModifier (XDisplayInput::Modifier::shift, false);
+    MessageLoop::run (200);
+}
 
 const juce::Point<float> presetName { 360.0f, 281.0f };
 const juce::Point<float> configButton { 503.0f, 281.0f };
@@ -210,4 +284,144 @@ TEST (Vst3EditorLoop, SavingPresetsThroughTheEditorDuringPlaybackSilencesNoBlock
     audio.join();
     EXPECT_GT (blocks.load(), 100);
     EXPECT_EQ (silentBlocks.load(), 0);
+}
+
+TEST (Vst3EditorHands, AClickNeverTakesTheKeysFromTheHost)
+{
+    // Once, a click on a knob left the keyboard focus on a sync button nobody could see was
+    // focused: typing "75" and Return then switched it.
+    auto plugin = Vst3Host::load();
+    ASSERT_NE (plugin, nullptr);
+    HostedEditor hosted (*plugin);
+    ASSERT_NE (hosted.editor, nullptr);
+
+    for (const auto index : { quaventa::lfo1Sync, quaventa::filterCutoff })
+    {
+        const auto point = hosted.onScreen (designCentreOf (index));
+        XDisplayInput::click (point.x, point.y);
+        MessageLoop::run (300);
+    }
+
+    ASSERT_EQ (valueOf (*plugin, quaventa::lfo1Sync), 1.0f) << "the click switched the sync on";
+    const auto settings = [&plugin]
+    {
+        juce::MemoryBlock hostState;
+        plugin->getStateInformation (hostState);
+        const auto state = Vst3Host::pluginStateIn (hostState);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+        return xml != nullptr ? xml->toString() : juce::String();
+    };
+
+    const auto before = settings();
+    XDisplayInput::typeLine ("75");
+    MessageLoop::run (400);
+    EXPECT_EQ (settings(), before) << "a key changed a setting";
+}
+
+TEST (Vst3EditorHands, ARightClickOpensTheParametersMenuInsteadOfActing)
+{
+    auto plugin = Vst3Host::load();
+    ASSERT_NE (plugin, nullptr);
+    HostedEditor hosted (*plugin);
+    ASSERT_NE (hosted.editor, nullptr);
+    const auto windows = XDisplayInput::countViewableWindows();
+
+    for (const auto index : { quaventa::filterType, quaventa::lfo1Sync, quaventa::filterCutoff })
+    {
+        SCOPED_TRACE (quaventa::declarationOf (index).name);
+        const auto before = valueOf (*plugin, index);
+        const auto point = hosted.onScreen (designCentreOf (index));
+        Watchdog watchdog (std::chrono::seconds (4), []
+                           { XDisplayInput::pressEscape(); });
+        XDisplayInput::rightClick (point.x, point.y);
+        EXPECT_TRUE (waitFor ([&]
+                              { return XDisplayInput::countViewableWindows() > windows; }))
+            << "no menu opened";
+        EXPECT_EQ (valueOf (*plugin, index), before) << "the right-click acted on the control";
+        XDisplayInput::pressEscape();
+        EXPECT_TRUE (waitFor ([&]
+                              { return XDisplayInput::countViewableWindows() == windows; }));
+    }
+}
+
+TEST (Vst3EditorHands, ResetToDefaultAndATypedValueSetTheParameter)
+{
+    auto plugin = Vst3Host::load();
+    ASSERT_NE (plugin, nullptr);
+    HostedEditor hosted (*plugin);
+    ASSERT_NE (hosted.editor, nullptr);
+    const auto windows = XDisplayInput::countViewableWindows();
+    Watchdog watchdog (std::chrono::seconds (10), []
+                       { XDisplayInput::pressEscape(); });
+
+    // "Reset to Default" is the first of Quaventa's items; JUCE's hosting offers none of its own.
+    plugin->getParameters()[quaventa::dryWet]->setValueNotifyingHost (0.9f);
+    MessageLoop::run (200);
+    const auto dryWet = hosted.onScreen (designCentreOf (quaventa::dryWet));
+    XDisplayInput::rightClick (dryWet.x, dryWet.y);
+    ASSERT_TRUE (waitFor ([&]
+                          { return XDisplayInput::countViewableWindows() > windows; }));
+    chooseMenuItem (0);
+    EXPECT_TRUE (waitFor ([&]
+                          { return valueOf (*plugin, quaventa::dryWet) == 0.5f; }))
+        << valueOf (*plugin, quaventa::dryWet);
+
+    // "Enter Value..." opens a field over the knob, ready for typing.
+    const auto cutoff = hosted.onScreen (designCentreOf (quaventa::filterCutoff));
+    XDisplayInput::rightClick (cutoff.x, cutoff.y);
+    ASSERT_TRUE (waitFor ([&]
+                          { return XDisplayInput::countViewableWindows() > windows; }));
+    chooseMenuItem (1);
+    XDisplayInput::typeLine ("1500");
+    const juce::NormalisableRange<float> cutoffRange (20.0f, 11000.0f, 1.0f, 0.5f);
+    EXPECT_TRUE (waitFor ([&]
+                          { return std::abs (valueOf (*plugin, quaventa::filterCutoff) - cutoffRange.convertTo0to1 (1500.0f)) < 1.0e-6f; }))
+        << valueOf (*plugin, quaventa::filterCutoff);
+}
+
+TEST (Vst3EditorHands, ShiftDragsATenthAsFarAndChangingMidDragDoesNotJump)
+{
+    auto plugin = Vst3Host::load();
+    ASSERT_NE (plugin, nullptr);
+    HostedEditor hosted (*plugin);
+    ASSERT_NE (hosted.editor, nullptr);
+    const auto knob = hosted.onScreen (designCentreOf (quaventa::dryWet));
+    auto* dryWet = plugin->getParameters()[quaventa::dryWet];
+
+    const auto moveOf = [&] (int shiftFrom)
+    {
+        dryWet->setValueNotifyingHost (0.5f);
+        MessageLoop::run (200);
+        dragUp (knob, 40, shiftFrom);
+        return dryWet->getValue() - 0.5f;
+    };
+
+    const auto plain = moveOf (std::numeric_limits<int>::max());
+    const auto fine = moveOf (0);
+    const auto halfFine = moveOf (20);
+
+    ASSERT_GT (plain, 0.05f);
+    EXPECT_NEAR (fine, plain * 0.1f, 0.002f);
+    EXPECT_NEAR (halfFine, plain * 0.55f, 0.003f) << "a jump when Shift went down";
+}
+
+TEST (Vst3EditorHands, TheWheelTurnsAKnobInFineStepsAndShowsItsValue)
+{
+    auto plugin = Vst3Host::load();
+    ASSERT_NE (plugin, nullptr);
+    HostedEditor hosted (*plugin);
+    ASSERT_NE (hosted.editor, nullptr);
+    const auto knob = hosted.onScreen (designCentreOf (quaventa::dryWet));
+    XDisplayInput::moveTo (knob.x + 200, knob.y);
+    MessageLoop::run (300);
+    const auto windows = XDisplayInput::countViewableWindows();
+    auto* dryWet = plugin->getParameters()[quaventa::dryWet];
+
+    XDisplayInput::scroll (knob.x, knob.y, 1);
+    EXPECT_TRUE (waitFor ([&]
+                          { return XDisplayInput::countViewableWindows() > windows; }))
+        << "no value bubble";
+    const auto step = dryWet->getValue() - 0.5f;
+    EXPECT_GT (step, 0.0f);
+    EXPECT_LE (step, 0.015f);
 }

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <cstdlib>
 #include <memory>
 
 namespace
@@ -49,6 +50,66 @@ bool moveTo (int screenX, int screenY)
         return false;
 
     XTestFakeMotionEvent (display.get(), -1, screenX, screenY, CurrentTime);
+    XSync (display.get(), False);
+    return true;
+}
+
+bool rightClick (int screenX, int screenY)
+{
+    const auto display = openDisplay();
+
+    if (display == nullptr)
+        return false;
+
+    XTestFakeMotionEvent (display.get(), -1, screenX, screenY, CurrentTime);
+    XTestFakeButtonEvent (display.get(), 3, True, CurrentTime);
+    XTestFakeButtonEvent (display.get(), 3, False, CurrentTime);
+    XSync (display.get(), False);
+    return true;
+}
+
+bool setLeftButton (bool down)
+{
+    const auto display = openDisplay();
+
+    if (display == nullptr)
+        return false;
+
+    XTestFakeButtonEvent (display.get(), 1, down ? True : False, CurrentTime);
+    XSync (display.get(), False);
+    return true;
+}
+
+bool setModifier (Modifier modifier, bool down)
+{
+    const auto display = openDisplay();
+
+    if (display == nullptr)
+        return false;
+
+    const auto key = XKeysymToKeycode (display.get(), modifier == Modifier::shift ? XK_Shift_L : XK_Control_L);
+    XTestFakeKeyEvent (display.get(), key, down ? True : False, CurrentTime);
+    XSync (display.get(), False);
+    return true;
+}
+
+bool scroll (int screenX, int screenY, int notches)
+{
+    const auto display = openDisplay();
+
+    if (display == nullptr)
+        return false;
+
+    // X reports a wheel's notches as presses of buttons 4 (up) and 5 (down).
+    XTestFakeMotionEvent (display.get(), -1, screenX, screenY, CurrentTime);
+
+    for (int n = 0; n < std::abs (notches); ++n)
+    {
+        const auto button = notches > 0 ? 4u : 5u;
+        XTestFakeButtonEvent (display.get(), button, True, CurrentTime);
+        XTestFakeButtonEvent (display.get(), button, False, CurrentTime);
+    }
+
     XSync (display.get(), False);
     return true;
 }

@@ -17,6 +17,23 @@ bool click (int screenX, int screenY);
 /** Moves the pointer to a screen point without pressing. */
 bool moveTo (int screenX, int screenY);
 
+/** Moves the pointer to a screen point and clicks the right button there. */
+bool rightClick (int screenX, int screenY);
+
+/** Presses or releases the left button where the pointer is, for drags made of moveTo steps. */
+bool setLeftButton (bool down);
+
+/** Presses or releases a modifier key: Shift or Control. */
+enum class Modifier
+{
+    shift,
+    control
+};
+bool setModifier (Modifier, bool down);
+
+/** Turns the wheel by whole notches at a screen point: up for positive counts. */
+bool scroll (int screenX, int screenY, int notches);
+
 /** Presses and releases the Escape key. */
 bool pressEscape();
 

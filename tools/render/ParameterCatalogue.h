@@ -17,17 +17,10 @@ public:
         the text is not a value of the parameter or lies outside its range. */
     static float parseValue (const ParameterDeclaration& declared, const juce::String& text);
 
-    static juce::StringArray labelsOf (const ParameterDeclaration& declared);
-
     /** One line per parameter: ID, name, range or labels, default and unit. */
     static juce::String listing();
 
 private:
-    static float parseNumber (const ParameterDeclaration& declared, const juce::String& text);
-    static float parseChoice (const ParameterDeclaration& declared, const juce::String& text);
-    static float parseToggle (const ParameterDeclaration& declared, const juce::String& text);
-    static juce::String formatNumber (float value);
-    static juce::String rangeOf (const ParameterDeclaration& declared);
     static juce::String defaultOf (const ParameterDeclaration& declared);
 };
 } // namespace quaventa::render

@@ -4,7 +4,7 @@ namespace zant::gui
 {
 IconButtonControl::IconButtonControl (std::unique_ptr<juce::Drawable> normalIconToUse,
                                       std::unique_ptr<juce::Drawable> onIconToUse)
-    : juce::DrawableButton ("icon_button", juce::DrawableButton::ImageOnButtonBackground)
+    : ControlHabits ("icon_button", juce::DrawableButton::ImageOnButtonBackground)
     , normalIcon (std::move (normalIconToUse))
     , onIcon (std::move (onIconToUse))
     , currentAccent (findAccent())

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ControlHabits.h"
 #include <memory>
 
 namespace zant::gui
 {
 /** A button showing an SVG icon on the look-and-feel's button background. While pressed or
     toggled on it shows a second copy of the icon in which the accent colour replaces white. */
-class IconButtonControl : public juce::DrawableButton
+class IconButtonControl : public ControlHabits<juce::DrawableButton>
 {
 public:
     IconButtonControl (std::unique_ptr<juce::Drawable> normalIcon, std::unique_ptr<juce::Drawable> onIcon);

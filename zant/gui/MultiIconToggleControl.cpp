@@ -31,9 +31,12 @@ MultiIconToggleControl::MultiIconToggleControl (const juce::String& parameterId,
     addAndMakeVisible (button);
     button.onClick = [this]
     { step (button.wasShiftHeld()); };
+    // The control speaks and takes keys for itself; the button inside is only its mouse area.
     button.setWantsKeyboardFocus (false);
-    // The control speaks for itself; the button inside is only its mouse area.
     button.setAccessible (false);
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
+    setHasFocusOutline (true);
     setTitle (parameter.getName (100));
 }
 
@@ -51,6 +54,15 @@ void MultiIconToggleControl::addIcon (const void* svgData, size_t svgSize)
 }
 
 void MultiIconToggleControl::resized() { button.setBounds (getLocalBounds()); }
+
+bool MultiIconToggleControl::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::returnKey && key != juce::KeyPress::spaceKey)
+        return false;
+
+    step (false);
+    return true;
+}
 
 void MultiIconToggleControl::paint (juce::Graphics& g)
 {

@@ -10,7 +10,8 @@ namespace zant::gui
 /** A selector for a choice parameter: shows one icon per choice and steps to the next choice on
     each click, to the previous one on a shift-click, wrapping around at either end. Screen readers
     see one button named after the parameter, its choice's text as the value, and a press that
-    steps to the next choice. */
+    steps to the next choice. Reached with Tab, it shows a focus ring and Return or space steps it;
+    a click never gives it the keyboard focus, and a right-click asks for its context menu. */
 class MultiIconToggleControl : public juce::Component
 {
 public:
@@ -22,8 +23,12 @@ public:
     /** The choice shown, 0-based. */
     size_t getIndex() const noexcept { return index; }
 
+    /** Called on a right-click; unset, a right-click does nothing. */
+    void setOnContextMenu (std::function<void()> callback) { button.onContextMenu = std::move (callback); }
+
     void paint (juce::Graphics&) override;
     void resized() override;
+    bool keyPressed (const juce::KeyPress&) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     /** Public so the owner can recolour the icons after adding them. */

@@ -195,4 +195,19 @@ void OBLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, in
     layout.createLayoutWithBalancedLineLengths (attributedText, 400.0f, 1.0e7f);
     layout.draw (g, { 10.0f, 0.0f, bounds.getWidth() - 10.0f, bounds.getHeight() });
 }
+std::unique_ptr<juce::FocusOutline> OBLookAndFeel::createFocusOutlineForComponent (juce::Component&)
+{
+    struct Ring : juce::FocusOutline::OutlineWindowProperties
+    {
+        juce::Rectangle<int> getOutlineBounds (juce::Component& focused) override { return focused.getScreenBounds().expanded (2); }
+
+        void drawOutline (juce::Graphics& g, int width, int height) override
+        {
+            g.setColour (palette::accent);
+            g.drawRoundedRectangle (juce::Rectangle<float> (static_cast<float> (width), static_cast<float> (height)).reduced (1.0f), 4.0f, 2.0f);
+        }
+    };
+
+    return std::make_unique<juce::FocusOutline> (std::make_unique<Ring>());
+}
 } // namespace zant::gui

@@ -29,6 +29,9 @@ public:
 
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 
+    /** A ring in the accent colour around a control reached with the keyboard. */
+    std::unique_ptr<juce::FocusOutline> createFocusOutlineForComponent (juce::Component&) override;
+
     /** Whether a slider asks for a bipolar knob (the "bipolar" property set by KnobControl). */
     static bool isBipolar (const juce::Slider&);
 

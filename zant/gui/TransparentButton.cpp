@@ -3,7 +3,7 @@
 namespace zant::gui
 {
 TransparentButton::TransparentButton()
-    : juce::TextButton (juce::String())
+    : ControlHabits (juce::String())
 {
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ControlHabits.h"
 
 namespace zant::gui
 {
 /** A button that takes clicks and draws nothing, laid over something else that shows what it does
     (a slider's value text, a selector's icon). It remembers whether shift was held for its last
     click, for owners that step backwards on a shift-click. */
-class TransparentButton : public juce::TextButton
+class TransparentButton : public ControlHabits<juce::TextButton>
 {
 public:
     TransparentButton();
