@@ -43,8 +43,13 @@ bool writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& buff
 
 juce::AudioBuffer<float> readWav (const juce::File& file)
 {
+    auto stream = file.createInputStream();
+
+    if (stream == nullptr)
+        return {};
+
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
 
     if (reader == nullptr)
         return {};

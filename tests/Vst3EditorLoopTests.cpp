@@ -80,6 +80,16 @@ juce::Point<float> designCentreOf (quaventa::ParameterIndex index)
     return main.getLocalArea (control, control->getLocalBounds()).getCentre().toFloat();
 }
 
+/** A point on the buffer panel's title bar, in the design: above the panel's note-value switch,
+    its first control. */
+juce::Point<float> bufferPanelTitle()
+{
+    quaventa::QuaventaAudioProcessor processor;
+    quaventa::QuaventaAudioProcessorEditor editor (processor);
+    auto& main = editor.getMainComponent();
+    return main.getLocalPoint (&main.bufferComponent, juce::Point<int> (main.bufferComponent.getWidth() / 2, 6)).toFloat();
+}
+
 /** The host's view of a parameter of the hosted plug-in, 0 to 1. */
 float valueOf (juce::AudioPluginInstance& plugin, quaventa::ParameterIndex index)
 {
@@ -295,10 +305,12 @@ TEST (Vst3EditorHands, AClickNeverTakesTheKeysFromTheHost)
     HostedEditor hosted (*plugin);
     ASSERT_NE (hosted.editor, nullptr);
 
-    for (const auto index : { quaventa::lfo1Sync, quaventa::filterCutoff })
+    // Controls, and a panel's title, which is no control: JUCE would hand the focus on to the
+    // panel's first control, a switch that Return presses.
+    for (const auto point : { designCentreOf (quaventa::lfo1Sync), designCentreOf (quaventa::filterCutoff), bufferPanelTitle() })
     {
-        const auto point = hosted.onScreen (designCentreOf (index));
-        XDisplayInput::click (point.x, point.y);
+        const auto onScreen = hosted.onScreen (point);
+        XDisplayInput::click (onScreen.x, onScreen.y);
         MessageLoop::run (300);
     }
 
