@@ -95,6 +95,12 @@ target_link_libraries (Quaventa
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 
+if (TARGET Quaventa_Standalone AND NOT WIN32)
+    # JACK beside ALSA for the standalone program: JUCE loads libjack when the program starts, so
+    # it still runs where JACK is not installed.
+    target_compile_definitions (Quaventa PUBLIC JUCE_JACK=1)
+endif ()
+
 if (QUAVENTA_INSTRUMENTED)
     # The instrumented module takes the sanitizer runtime from the process that loads it.
     target_link_options (Quaventa_VST3 PRIVATE -Wl,-z,undefs)

@@ -19,6 +19,7 @@ packages=(
     clang libclang-rt-14-dev clang-format
     sox
     ardour sordi lv2-dev lilv-utils lv2file
+    libjack-jackd2-dev jackd2
     libebur128-dev
 )
 
