@@ -62,7 +62,7 @@ QuaventaAudioProcessorEditor::QuaventaAudioProcessorEditor (QuaventaAudioProcess
 
     const auto size = readStoredSize();
     setSize (size.getWidth(), size.getHeight());
-    startTimer (50);
+    startTimer (pollMilliseconds);
 }
 
 QuaventaAudioProcessorEditor::~QuaventaAudioProcessorEditor()
@@ -104,8 +104,16 @@ void QuaventaAudioProcessorEditor::timerCallback() { mainComponent.updateFromPro
 
 void QuaventaAudioProcessorEditor::visibilityChanged()
 {
-    if (! isVisible())
-        closeTransientWindows();
+    // The window follows the processor only while it can be seen: hidden, it costs its host nothing.
+    if (isVisible())
+    {
+        mainComponent.updateFromProcessor();
+        startTimer (pollMilliseconds);
+        return;
+    }
+
+    stopTimer();
+    closeTransientWindows();
 }
 
 std::unique_ptr<juce::ComponentTraverser> QuaventaAudioProcessorEditor::createKeyboardFocusTraverser()

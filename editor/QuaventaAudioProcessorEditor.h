@@ -42,6 +42,10 @@ public:
 private:
     void timerCallback() override;
 
+    /** How often the window looks at the processor for changes made elsewhere (the chain order,
+        the sync switches, the preset name). */
+    static constexpr int pollMilliseconds = 50;
+
     /** The size stored in the preferences file, or the design size when none is stored or the
         stored one cannot be a window. */
     juce::Rectangle<int> readStoredSize();

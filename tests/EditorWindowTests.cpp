@@ -1,6 +1,7 @@
 #include "../editor/QuaventaAudioProcessorEditor.h"
 #include "../processor/QuaventaAudioProcessor.h"
 #include "GuiTestSupport.h"
+#include "MessageLoop.h"
 
 using namespace quaventa;
 
@@ -209,4 +210,24 @@ TEST (EditorWindow, SharedModulationLookOutlivesOneOfTwoEditors)
 
     secondEditor.reset();
     EXPECT_TRUE (shared.expired());
+}
+
+TEST (EditorWindow, AHiddenWindowStopsFollowingTheProcessorAndCatchesUpWhenShown)
+{
+    QuaventaAudioProcessor processor;
+    QuaventaAudioProcessorEditor editor (processor);
+    editor.setTopLeftPosition (100, 100);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    auto& main = editor.getMainComponent();
+    const auto bufferPlace = main.bufferComponent.getX();
+    auto* chainOrder = processor.getValueTreeState().getParameter ("chain_order");
+
+    editor.setVisible (false);
+    chainOrder->setValueNotifyingHost (1.0f); // "D -> B -> F": the buffer panel moves
+    MessageLoop::run (300);
+    EXPECT_EQ (main.bufferComponent.getX(), bufferPlace) << "a hidden window went on polling";
+
+    editor.setVisible (true);
+    EXPECT_NE (main.bufferComponent.getX(), bufferPlace) << "the window did not catch up when shown";
 }
