@@ -15,6 +15,8 @@ for tool in jackd jack_lsp; do
 done
 
 home="$(mktemp -d "${TMPDIR:-/tmp}/quaventa-jack-test.XXXXXX")"
+# The server, its tools and the program all live in the temporary home.
+export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" XDG_DATA_HOME="$home/.local/share"
 export JACK_DEFAULT_SERVER="quaventa-test-$$"
 jackd_pid=""
 program_pid=""
@@ -60,7 +62,7 @@ cat > "$home/.config/Quaventa.settings" << 'SETTINGS'
 </PROPERTIES>
 SETTINGS
 
-HOME="$home" "$program" > "$home/program.log" 2>&1 &
+"$program" > "$home/program.log" 2>&1 &
 program_pid=$!
 
 for _ in $(seq 100); do
