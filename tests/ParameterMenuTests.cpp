@@ -18,7 +18,9 @@ struct EditorOnDesktop
         editor->setTopLeftPosition (100, 100);
         editor->addToDesktop (0);
         editor->setVisible (true);
-        MessageLoop::run (50);
+        MessageLoop::waitFor ([this]
+                              { return editor->isShowing() && editor->getPeer() != nullptr; });
+        MessageLoop::run (100);
     }
 
     ~EditorOnDesktop()
@@ -185,8 +187,9 @@ TEST (ParameterMenu, MenusAndTheValueEntryCloseWhenTheEditorIsHiddenMovedOrClose
             else
                 ParameterContextMenu::show (scene.cutoffKnob(), scene.processor, filterCutoff);
 
-            MessageLoop::run (50);
-            ASSERT_TRUE (valueEntry ? scene.editor->getValueEntry() != nullptr : aMenuIsOpen());
+            // Other test programs share the display, so the window system may take a moment.
+            ASSERT_TRUE (MessageLoop::waitFor ([&]
+                                               { return valueEntry ? scene.editor->getValueEntry() != nullptr : aMenuIsOpen(); }));
 
             c.hostAction (scene, otherParent);
             MessageLoop::run (50);
