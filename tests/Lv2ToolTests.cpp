@@ -79,7 +79,7 @@ juce::AudioBuffer<float> renderWithLv2File (const juce::AudioBuffer<float>& inpu
     if (! writeFloatWav (in, input, sampleRate))
         return {};
 
-    // Only this build's bundle, beside the system's LV2 specifications.
+    // Only this build's bundle, beside the LV2 extension bundles Debian installs.
     const auto bundles = juce::File (QUAVENTA_LV2_PATH).getParentDirectory().getFullPathName() + ":/usr/lib/lv2";
     juce::StringArray arguments { "env", "LV2_PATH=" + bundles, "QUAVENTA_RANDOM_SEED=" + juce::String (run.randomSeed), "lv2file", "--ignore-clipping",
                                   "-i", in.getFullPathName(), "-o", out.getFullPathName() };

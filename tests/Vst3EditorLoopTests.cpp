@@ -296,26 +296,47 @@ TEST (Vst3EditorLoop, SavingPresetsThroughTheEditorDuringPlaybackSilencesNoBlock
     EXPECT_EQ (silentBlocks.load(), 0);
 }
 
-TEST (Vst3EditorHands, AClickNeverTakesTheKeysFromTheHost)
+/** The built VST3 with its editor shown by the host, for the tests of the user's mouse and keys. */
+class Vst3EditorHands : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        plugin = Vst3Host::load();
+        ASSERT_NE (plugin, nullptr);
+        hosted = std::make_unique<HostedEditor> (*plugin);
+        ASSERT_NE (hosted->editor, nullptr);
+    }
+
+    /** Right-clicks a parameter's control; true once a menu window has opened over the given count. */
+    bool rightClickOpensAMenu (quaventa::ParameterIndex index, int windowsBefore)
+    {
+        const auto point = hosted->onScreen (designCentreOf (index));
+        XDisplayInput::rightClick (point.x, point.y);
+        return waitFor ([&]
+                        { return XDisplayInput::countViewableWindows() > windowsBefore; });
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    std::unique_ptr<HostedEditor> hosted;
+};
+
+TEST_F (Vst3EditorHands, AClickNeverTakesTheKeysFromTheHost)
 {
     // Once, a click on a knob left the keyboard focus on a sync button nobody could see was
     // focused: typing "75" and Return then switched it.
-    auto plugin = Vst3Host::load();
-    ASSERT_NE (plugin, nullptr);
-    HostedEditor hosted (*plugin);
-    ASSERT_NE (hosted.editor, nullptr);
 
     // Controls, and a panel's title, which is no control: JUCE would hand the focus on to the
     // panel's first control, a switch that Return presses.
     for (const auto point : { designCentreOf (quaventa::lfo1Sync), designCentreOf (quaventa::filterCutoff), bufferPanelTitle() })
     {
-        const auto onScreen = hosted.onScreen (point);
+        const auto onScreen = hosted->onScreen (point);
         XDisplayInput::click (onScreen.x, onScreen.y);
         MessageLoop::run (300);
     }
 
     ASSERT_EQ (valueOf (*plugin, quaventa::lfo1Sync), 1.0f) << "the click switched the sync on";
-    const auto settings = [&plugin]
+    const auto settings = [this]
     {
         juce::MemoryBlock hostState;
         plugin->getStateInformation (hostState);
@@ -330,25 +351,17 @@ TEST (Vst3EditorHands, AClickNeverTakesTheKeysFromTheHost)
     EXPECT_EQ (settings(), before) << "a key changed a setting";
 }
 
-TEST (Vst3EditorHands, ARightClickOpensTheParametersMenuInsteadOfActing)
+TEST_F (Vst3EditorHands, ARightClickOpensTheParametersMenuInsteadOfActing)
 {
-    auto plugin = Vst3Host::load();
-    ASSERT_NE (plugin, nullptr);
-    HostedEditor hosted (*plugin);
-    ASSERT_NE (hosted.editor, nullptr);
     const auto windows = XDisplayInput::countViewableWindows();
 
     for (const auto index : { quaventa::filterType, quaventa::lfo1Sync, quaventa::filterCutoff })
     {
         SCOPED_TRACE (quaventa::declarationOf (index).name);
         const auto before = valueOf (*plugin, index);
-        const auto point = hosted.onScreen (designCentreOf (index));
         Watchdog watchdog (std::chrono::seconds (4), []
                            { XDisplayInput::pressEscape(); });
-        XDisplayInput::rightClick (point.x, point.y);
-        EXPECT_TRUE (waitFor ([&]
-                              { return XDisplayInput::countViewableWindows() > windows; }))
-            << "no menu opened";
+        EXPECT_TRUE (rightClickOpensAMenu (index, windows)) << "no menu opened";
         EXPECT_EQ (valueOf (*plugin, index), before) << "the right-click acted on the control";
         XDisplayInput::pressEscape();
         EXPECT_TRUE (waitFor ([&]
@@ -356,12 +369,8 @@ TEST (Vst3EditorHands, ARightClickOpensTheParametersMenuInsteadOfActing)
     }
 }
 
-TEST (Vst3EditorHands, ResetToDefaultAndATypedValueSetTheParameter)
+TEST_F (Vst3EditorHands, ResetToDefaultAndATypedValueSetTheParameter)
 {
-    auto plugin = Vst3Host::load();
-    ASSERT_NE (plugin, nullptr);
-    HostedEditor hosted (*plugin);
-    ASSERT_NE (hosted.editor, nullptr);
     const auto windows = XDisplayInput::countViewableWindows();
     Watchdog watchdog (std::chrono::seconds (10), []
                        { XDisplayInput::pressEscape(); });
@@ -369,20 +378,14 @@ TEST (Vst3EditorHands, ResetToDefaultAndATypedValueSetTheParameter)
     // "Reset to Default" is the first of Quaventa's items; JUCE's hosting offers none of its own.
     plugin->getParameters()[quaventa::dryWet]->setValueNotifyingHost (0.9f);
     MessageLoop::run (200);
-    const auto dryWet = hosted.onScreen (designCentreOf (quaventa::dryWet));
-    XDisplayInput::rightClick (dryWet.x, dryWet.y);
-    ASSERT_TRUE (waitFor ([&]
-                          { return XDisplayInput::countViewableWindows() > windows; }));
+    ASSERT_TRUE (rightClickOpensAMenu (quaventa::dryWet, windows));
     chooseMenuItem (0);
     EXPECT_TRUE (waitFor ([&]
                           { return valueOf (*plugin, quaventa::dryWet) == 0.5f; }))
         << valueOf (*plugin, quaventa::dryWet);
 
     // "Enter Value..." opens a field over the knob, ready for typing.
-    const auto cutoff = hosted.onScreen (designCentreOf (quaventa::filterCutoff));
-    XDisplayInput::rightClick (cutoff.x, cutoff.y);
-    ASSERT_TRUE (waitFor ([&]
-                          { return XDisplayInput::countViewableWindows() > windows; }));
+    ASSERT_TRUE (rightClickOpensAMenu (quaventa::filterCutoff, windows));
     chooseMenuItem (1);
     XDisplayInput::typeLine ("1500");
     const juce::NormalisableRange<float> cutoffRange (20.0f, 11000.0f, 1.0f, 0.5f);
@@ -391,13 +394,9 @@ TEST (Vst3EditorHands, ResetToDefaultAndATypedValueSetTheParameter)
         << valueOf (*plugin, quaventa::filterCutoff);
 }
 
-TEST (Vst3EditorHands, ShiftDragsATenthAsFarAndChangingMidDragDoesNotJump)
+TEST_F (Vst3EditorHands, ShiftDragsATenthAsFarAndChangingMidDragDoesNotJump)
 {
-    auto plugin = Vst3Host::load();
-    ASSERT_NE (plugin, nullptr);
-    HostedEditor hosted (*plugin);
-    ASSERT_NE (hosted.editor, nullptr);
-    const auto knob = hosted.onScreen (designCentreOf (quaventa::dryWet));
+    const auto knob = hosted->onScreen (designCentreOf (quaventa::dryWet));
     auto* dryWet = plugin->getParameters()[quaventa::dryWet];
 
     const auto moveOf = [&] (int shiftFrom)
@@ -417,13 +416,9 @@ TEST (Vst3EditorHands, ShiftDragsATenthAsFarAndChangingMidDragDoesNotJump)
     EXPECT_NEAR (halfFine, plain * 0.55f, 0.003f) << "a jump when Shift went down";
 }
 
-TEST (Vst3EditorHands, TheWheelTurnsAKnobInFineStepsAndShowsItsValue)
+TEST_F (Vst3EditorHands, TheWheelTurnsAKnobInFineStepsAndShowsItsValue)
 {
-    auto plugin = Vst3Host::load();
-    ASSERT_NE (plugin, nullptr);
-    HostedEditor hosted (*plugin);
-    ASSERT_NE (hosted.editor, nullptr);
-    const auto knob = hosted.onScreen (designCentreOf (quaventa::dryWet));
+    const auto knob = hosted->onScreen (designCentreOf (quaventa::dryWet));
     XDisplayInput::moveTo (knob.x + 200, knob.y);
     MessageLoop::run (300);
     const auto windows = XDisplayInput::countViewableWindows();

@@ -4,6 +4,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace
@@ -18,6 +19,33 @@ using DisplayConnection = std::unique_ptr<Display, DisplayCloser>;
 DisplayConnection openDisplay() { return DisplayConnection (XOpenDisplay (nullptr)); }
 
 int reportProtocolError (Display*, XErrorEvent*) { return 0; }
+
+/** Opens the display, sends the events and waits until the server has them; false without a display. */
+bool send (const std::function<void (Display*)>& events)
+{
+    const auto display = openDisplay();
+
+    if (display == nullptr)
+        return false;
+
+    events (display.get());
+    XSync (display.get(), False);
+    return true;
+}
+
+void typeKey (Display* display, KeySym symbol)
+{
+    const auto code = XKeysymToKeycode (display, symbol);
+    XTestFakeKeyEvent (display, code, True, CurrentTime);
+    XTestFakeKeyEvent (display, code, False, CurrentTime);
+}
+
+void pressAndRelease (Display* display, unsigned int button, int screenX, int screenY)
+{
+    XTestFakeMotionEvent (display, -1, screenX, screenY, CurrentTime);
+    XTestFakeButtonEvent (display, button, True, CurrentTime);
+    XTestFakeButtonEvent (display, button, False, CurrentTime);
+}
 } // namespace
 
 namespace XDisplayInput
@@ -30,124 +58,59 @@ void setUpLikeAHost()
 
 bool click (int screenX, int screenY)
 {
-    const auto display = openDisplay();
-
-    if (display == nullptr)
-        return false;
-
-    XTestFakeMotionEvent (display.get(), -1, screenX, screenY, CurrentTime);
-    XTestFakeButtonEvent (display.get(), 1, True, CurrentTime);
-    XTestFakeButtonEvent (display.get(), 1, False, CurrentTime);
-    XSync (display.get(), False);
-    return true;
+    return send ([=] (Display* display)
+                 { pressAndRelease (display, 1, screenX, screenY); });
 }
 
 bool moveTo (int screenX, int screenY)
 {
-    const auto display = openDisplay();
-
-    if (display == nullptr)
-        return false;
-
-    XTestFakeMotionEvent (display.get(), -1, screenX, screenY, CurrentTime);
-    XSync (display.get(), False);
-    return true;
+    return send ([=] (Display* display)
+                 { XTestFakeMotionEvent (display, -1, screenX, screenY, CurrentTime); });
 }
 
 bool rightClick (int screenX, int screenY)
 {
-    const auto display = openDisplay();
-
-    if (display == nullptr)
-        return false;
-
-    XTestFakeMotionEvent (display.get(), -1, screenX, screenY, CurrentTime);
-    XTestFakeButtonEvent (display.get(), 3, True, CurrentTime);
-    XTestFakeButtonEvent (display.get(), 3, False, CurrentTime);
-    XSync (display.get(), False);
-    return true;
+    return send ([=] (Display* display)
+                 { pressAndRelease (display, 3, screenX, screenY); });
 }
 
 bool setLeftButton (bool down)
 {
-    const auto display = openDisplay();
-
-    if (display == nullptr)
-        return false;
-
-    XTestFakeButtonEvent (display.get(), 1, down ? True : False, CurrentTime);
-    XSync (display.get(), False);
-    return true;
+    return send ([=] (Display* display)
+                 { XTestFakeButtonEvent (display, 1, down ? True : False, CurrentTime); });
 }
 
 bool setModifier (Modifier modifier, bool down)
 {
-    const auto display = openDisplay();
-
-    if (display == nullptr)
-        return false;
-
-    const auto key = XKeysymToKeycode (display.get(), modifier == Modifier::shift ? XK_Shift_L : XK_Control_L);
-    XTestFakeKeyEvent (display.get(), key, down ? True : False, CurrentTime);
-    XSync (display.get(), False);
-    return true;
+    return send ([=] (Display* display)
+                 {
+                     const auto key = XKeysymToKeycode (display, modifier == Modifier::shift ? XK_Shift_L : XK_Control_L);
+                     XTestFakeKeyEvent (display, key, down ? True : False, CurrentTime); });
 }
 
 bool scroll (int screenX, int screenY, int notches)
 {
-    const auto display = openDisplay();
-
-    if (display == nullptr)
-        return false;
-
     // X reports a wheel's notches as presses of buttons 4 (up) and 5 (down).
-    XTestFakeMotionEvent (display.get(), -1, screenX, screenY, CurrentTime);
-
-    for (int n = 0; n < std::abs (notches); ++n)
-    {
-        const auto button = notches > 0 ? 4u : 5u;
-        XTestFakeButtonEvent (display.get(), button, True, CurrentTime);
-        XTestFakeButtonEvent (display.get(), button, False, CurrentTime);
-    }
-
-    XSync (display.get(), False);
-    return true;
+    return send ([=] (Display* display)
+                 {
+                     for (int n = 0; n < std::abs (notches); ++n)
+                         pressAndRelease (display, notches > 0 ? 4u : 5u, screenX, screenY); });
 }
 
 bool pressEscape()
 {
-    const auto display = openDisplay();
-
-    if (display == nullptr)
-        return false;
-
-    const auto escape = XKeysymToKeycode (display.get(), XK_Escape);
-    XTestFakeKeyEvent (display.get(), escape, True, CurrentTime);
-    XTestFakeKeyEvent (display.get(), escape, False, CurrentTime);
-    XSync (display.get(), False);
-    return true;
+    return send ([] (Display* display)
+                 { typeKey (display, XK_Escape); });
 }
 
 bool typeLine (const char* text)
 {
-    const auto display = openDisplay();
+    return send ([text] (Display* display)
+                 {
+                     for (auto* c = text; *c != 0; ++c)
+                         typeKey (display, static_cast<KeySym> (*c)); // Latin-1 key symbols are the characters themselves
 
-    if (display == nullptr)
-        return false;
-
-    const auto press = [&display] (KeySym symbol)
-    {
-        const auto code = XKeysymToKeycode (display.get(), symbol);
-        XTestFakeKeyEvent (display.get(), code, True, CurrentTime);
-        XTestFakeKeyEvent (display.get(), code, False, CurrentTime);
-    };
-
-    for (auto* c = text; *c != 0; ++c)
-        press (static_cast<KeySym> (*c)); // Latin-1 key symbols are the characters themselves
-
-    press (XK_Return);
-    XSync (display.get(), False);
-    return true;
+                     typeKey (display, XK_Return); });
 }
 
 bool newestWindowBounds (int& x, int& y, int& width, int& height)
