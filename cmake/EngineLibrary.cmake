@@ -3,10 +3,12 @@
 # program that links it compiles those modules once, with the rest of its JUCE.
 add_library (quaventa_dsp STATIC
     dsp/DelayLine.cpp
+    dsp/HalfBandOversampler.cpp
     dsp/Lfo.cpp
     dsp/LfoShapeTable.cpp
     dsp/MultimodeFilter.cpp
     dsp/OnePoleSmoother.cpp
+    dsp/OversampledSection.cpp
     dsp/SoundEngine.cpp
     dsp/StutterBuffer.cpp
     dsp/TailLength.cpp)

@@ -11,6 +11,7 @@ set (QUAVENTA_SOURCES
     editor/StageComponent.cpp
     editor/ValueEntry.cpp
     presets/PresetBank.cpp
+    processor/LatencyReporter.cpp
     processor/ParameterLabels.cpp
     processor/ParameterValueText.cpp
     processor/QuaventaAudioProcessor.cpp

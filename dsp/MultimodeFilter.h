@@ -19,7 +19,9 @@ enum class FilterType
 };
 
 /** Nonlinear state-variable filter run at four times the sample rate, with saturation in its
-    band-pass path and all four responses available at once. It holds the states of two channels,
+    band-pass path and all four responses available at once. Fed at two or four times the rate
+    (oversampled), it takes two steps or one per sample, so it always steps at four times the
+    base rate and sounds the same in the audible band. It holds the states of two channels,
     one per lane of a register, since both run the same serial chain; a single channel uses the
     first lane. */
 class MultimodeFilter
@@ -49,6 +51,12 @@ public:
 
     /** Clears both channels' states. */
     void reset() noexcept;
+
+    /** The rate of the samples it is given, as a multiple of the prepared rate: 1, 2 or 4. */
+    void setOversampling (int factor) noexcept { stepsPerSample = factor >= 4 ? 1 : (factor == 2 ? 2 : 4); }
+
+    /** Takes over another filter's states, as if it had filtered what that one has. */
+    void copyStatesFrom (const MultimodeFilter& other) noexcept { state = other.state; }
 
     /** Chooses a build of the loop; the fused one only where the processor has it. */
     void setArithmetic (Arithmetic choice) noexcept;
@@ -168,7 +176,7 @@ private:
         }
     };
 
-    template <typename CoefficientAt>
+    template <int steps, typename CoefficientAt>
     QUAVENTA_ALWAYS_INLINE void run (const Block& block, CoefficientAt& coefficientAt) noexcept
     {
         // Any other selector passes the input on, as "off" does; the states run in every case.
@@ -184,7 +192,7 @@ private:
             const auto x = lanesOf (finiteInput (left[k]), finiteInput (right[k]));
             const ChannelLanes g (coefficientAt (k));
 
-            for (int subStep = 0; subStep < 4; ++subStep)
+            for (int subStep = 0; subStep < steps; ++subStep)
                 running.subStep (x, g, damping);
 
             if (! passesInput)
@@ -194,16 +202,32 @@ private:
         state = running;
     }
 
-    template <typename CoefficientAt>
-    QUAVENTA_TARGET_FMA void runFused (const Block& block, CoefficientAt& coefficientAt) noexcept
+    template <int steps, typename CoefficientAt>
+    QUAVENTA_TARGET_FMA void runFusedSteps (const Block& block, CoefficientAt& coefficientAt) noexcept
     {
-        run (block, coefficientAt);
+        run<steps> (block, coefficientAt);
+    }
+
+    template <typename CoefficientAt>
+    void runFused (const Block& block, CoefficientAt& coefficientAt) noexcept
+    {
+        if (stepsPerSample == 4)
+            runFusedSteps<4> (block, coefficientAt);
+        else if (stepsPerSample == 2)
+            runFusedSteps<2> (block, coefficientAt);
+        else
+            runFusedSteps<1> (block, coefficientAt);
     }
 
     template <typename CoefficientAt>
     void runPortable (const Block& block, CoefficientAt& coefficientAt) noexcept
     {
-        run (block, coefficientAt);
+        if (stepsPerSample == 4)
+            run<4> (block, coefficientAt);
+        else if (stepsPerSample == 2)
+            run<2> (block, coefficientAt);
+        else
+            run<1> (block, coefficientAt);
     }
 
     static double dampingFor (float q) noexcept { return 2.0 - std::clamp (static_cast<double> (q), 0.0, 2.0); }
@@ -214,6 +238,7 @@ private:
     // The coefficient's angle per hertz, pi / (4 x the sample rate).
     double angleScale = 3.141592653589793 / (4.0 * 44100.0);
     Arithmetic arithmetic = Arithmetic::portable;
+    int stepsPerSample = 4;
     State state;
 };
 } // namespace quaventa

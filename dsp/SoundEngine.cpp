@@ -27,6 +27,15 @@ void SoundEngine::prepare (double newSampleRate, int newMaximumBlockSize)
 
     bufferStage.prepare (sampleRate, maximumBlockSize);
     filter.prepare (sampleRate, maximumBlockSize);
+
+    for (auto [oversampled, factor] : { std::pair { &filterAtTwice, 2 }, std::pair { &filterAtFourTimes, 4 } })
+    {
+        oversampled->prepare (sampleRate, maximumBlockSize);
+        oversampled->setOversampling (factor);
+    }
+
+    filterSection.prepare (sampleRate, maximumBlockSize);
+    clipperSection.prepare (sampleRate, maximumBlockSize);
     delay.prepare (sampleRate, maximumBlockSize);
 
     for (auto& lfo : lfos)
@@ -39,14 +48,65 @@ void SoundEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     processed.setSize (maxChannels, maximumBlockSize);
     delayMix.assign (static_cast<size_t> (maximumBlockSize), 0.0f);
     cutoffs.assign (static_cast<size_t> (maximumBlockSize), 0.0f);
+    gains.assign (static_cast<size_t> (maximumBlockSize), 0.0f);
+
+    for (auto& history : dryHistory)
+        history.assign (static_cast<size_t> (oversampledLatencySamples + maximumBlockSize), 0.0f);
+
+    latencySamples = 0;
     clearBlockState();
+}
+
+void SoundEngine::startAtOversampling (int factor) noexcept
+{
+    filterSection.jumpTo (factor);
+    clipperSection.jumpTo (factor);
+    updateAlignment (true);
+}
+
+void SoundEngine::followOversampling (int factor) noexcept
+{
+    const auto previous = filterSection.getFactor();
+
+    // The new factor's filter goes on from the states of the old one, so it does not start silent.
+    if (filterSection.fadeTo (factor))
+        filterAt (factor).copyStatesFrom (filterAt (previous));
+
+    clipperSection.fadeTo (factor);
+    updateAlignment (false);
+}
+
+void SoundEngine::updateAlignment (bool freshStart) noexcept
+{
+    // Factor 1 waits as long as the oversampled factors, so the latency holds through a fade. Once
+    // risen, the latency only falls at a fresh start: falling, it would make the output skip ahead.
+    const auto oversampling = filterSection.getFactor() > 1 || filterSection.isFading()
+                              || clipperSection.getFactor() > 1 || clipperSection.isFading();
+    const auto aligned = oversampling || (! freshStart && latencySamples > 0);
+    filterSection.setAligned (aligned);
+    clipperSection.setAligned (aligned);
+    latencySamples = aligned ? oversampledLatencySamples : 0;
+}
+
+MultimodeFilter& SoundEngine::filterAt (int factor) noexcept
+{
+    return factor == 4 ? filterAtFourTimes : (factor == 2 ? filterAtTwice : filter);
 }
 
 void SoundEngine::reset() noexcept
 {
     bufferStage.reset();
-    filter.reset();
+
+    for (auto* each : { &filter, &filterAtTwice, &filterAtFourTimes })
+        each->reset();
+
+    filterSection.reset();
+    clipperSection.reset();
+    updateAlignment (true);
     delay.reset();
+
+    for (auto& history : dryHistory)
+        std::fill (history.begin(), history.end(), 0.0f);
 
     for (auto& lfo : lfos)
         lfo.reset();
@@ -174,10 +234,11 @@ void SoundEngine::runFilter (float* const* signal, int numChannels, int numSampl
     if (juce::approximatelyEqual (depth, 0.0f))
     {
         const auto fixed = coefficientFor (settings.filterCutoffHz);
-        filter.processBlock (
-            signal, numChannels, [fixed] (int)
-            { return fixed; },
-            numSamples, settings.filterResonance, type);
+        filterSection.process (signal, numChannels, numSamples, [&] (float* const* atRate, int channelCount, int samplesAtRate, int factor)
+                               { filterAt (factor).processBlock (
+                                     atRate, channelCount, [fixed] (int)
+                                     { return fixed; },
+                                     samplesAtRate, settings.filterResonance, type); });
         return;
     }
 
@@ -190,10 +251,15 @@ void SoundEngine::runFilter (float* const* signal, int numChannels, int numSampl
     for (int k = 0; k < numSamples; ++k)
         cutoffs[static_cast<size_t> (k)] = modulatedCutoff (knobPosition, lfo[k], depth);
 
-    filter.processBlock (
-        signal, numChannels, [this] (int k)
-        { return filter.coefficientFor (cutoffs[static_cast<size_t> (k)]); },
-        numSamples, settings.filterResonance, type);
+    // Oversampled, each cutoff holds for the factor's samples.
+    filterSection.process (signal, numChannels, numSamples, [&] (float* const* atRate, int channelCount, int samplesAtRate, int factor)
+                           {
+                               auto& running = filterAt (factor);
+                               const auto shift = factor == 4 ? 2 : (factor == 2 ? 1 : 0);
+                               running.processBlock (
+                                   atRate, channelCount, [&running, shift, this] (int k)
+                                   { return running.coefficientFor (cutoffs[static_cast<size_t> (k >> shift)]); },
+                                   samplesAtRate, settings.filterResonance, type); });
 }
 
 void SoundEngine::fillDelayMix (int numSamples) noexcept
@@ -227,6 +293,8 @@ void SoundEngine::runStage (Stage stage, float* const* signal, int numChannels, 
 void SoundEngine::processChunk (float* const* channels, int numChannels, int offset, int numSamples,
                                 const EngineSettings& settings, float bpm, const SongPosition* song) noexcept
 {
+    // Per chunk, so that a long block sounds as the same audio in blocks of the prepared size.
+    followOversampling (settings.oversampling);
     delayMixSmoother.fill (numSamples);
     ampSmoother.fill (numSamples);
     dryWetSmoother.fill (numSamples);
@@ -261,11 +329,6 @@ void SoundEngine::processChunk (float* const* channels, int numChannels, int off
 void SoundEngine::applyOutputStage (float* const* channels, int numChannels, int offset, int numSamples) noexcept
 {
     const auto* ampDb = ampSmoother.getValues();
-    const auto* dryWet = dryWetSmoother.getValues();
-    auto* left = channels[0] + offset;
-    auto* right = channels[numChannels > 1 ? 1 : 0] + offset;
-    const auto* processedLeft = processed.getReadPointer (0);
-    const auto* processedRight = processed.getReadPointer (numChannels > 1 ? 1 : 0);
     // The gain is only recomputed while the amp glides.
     auto gainDb = ampDb[0];
     auto gain = juce::Decibels::decibelsToGain (gainDb);
@@ -278,13 +341,56 @@ void SoundEngine::applyOutputStage (float* const* channels, int numChannels, int
             gain = juce::Decibels::decibelsToGain (gainDb);
         }
 
-        const auto wet = juce::jlimit (0.0f, 1.0f, dryWet[k]);
-        float clippedLeft = 0.0f, clippedRight = 0.0f;
-        storeLanes (fastTanh (lanesOf (gain * processedLeft[k], gain * processedRight[k])), clippedLeft, clippedRight);
-
-        const auto dryLeft = left[k], dryRight = right[k];
-        right[k] = dryRight + wet * (clippedRight - dryRight);
-        left[k] = dryLeft + wet * (clippedLeft - dryLeft);
+        gains[static_cast<size_t> (k)] = gain;
     }
+
+    auto* const* wet = processed.getArrayOfWritePointers();
+    clipperSection.process (wet, numChannels, numSamples, [this] (float* const* atRate, int channelCount, int samplesAtRate, int factor)
+                            { clip (atRate, channelCount, samplesAtRate, factor); });
+    mixWithDelayedDry (channels, numChannels, offset, numSamples);
+}
+
+void SoundEngine::clip (float* const* signal, int numChannels, int numSamples, int factor) noexcept
+{
+    // Oversampled, each gain holds for the factor's samples.
+    const auto shift = factor == 4 ? 2 : (factor == 2 ? 1 : 0);
+    auto* left = signal[0];
+    auto* right = signal[numChannels > 1 ? 1 : 0];
+
+    for (int k = 0; k < numSamples; ++k)
+    {
+        const auto gain = gains[static_cast<size_t> (k >> shift)];
+        storeLanes (fastTanh (lanesOf (gain * left[k], gain * right[k])), left[k], right[k]);
+    }
+}
+
+void SoundEngine::mixWithDelayedDry (float* const* channels, int numChannels, int offset, int numSamples) noexcept
+{
+    const auto* dryWet = dryWetSmoother.getValues();
+    auto* left = channels[0] + offset;
+    auto* right = channels[numChannels > 1 ? 1 : 0] + offset;
+    const auto* processedLeft = processed.getReadPointer (0);
+    const auto* processedRight = processed.getReadPointer (numChannels > 1 ? 1 : 0);
+    // The input is always kept, so a latency that starts has the signal that came before.
+    const float* dry[] = { left, right };
+    const float* delayedDry[] = { left, right };
+
+    for (size_t c = 0; c < dryHistory.size(); ++c)
+    {
+        auto& history = dryHistory[c];
+        std::copy (dry[c], dry[c] + numSamples, history.begin() + oversampledLatencySamples);
+        delayedDry[c] = history.data() + (oversampledLatencySamples - latencySamples);
+    }
+
+    for (int k = 0; k < numSamples; ++k)
+    {
+        const auto wet = juce::jlimit (0.0f, 1.0f, dryWet[k]);
+        const auto dryLeft = delayedDry[0][k], dryRight = delayedDry[1][k];
+        right[k] = dryRight + wet * (processedRight[k] - dryRight);
+        left[k] = dryLeft + wet * (processedLeft[k] - dryLeft);
+    }
+
+    for (auto& history : dryHistory)
+        std::copy (history.begin() + numSamples, history.begin() + numSamples + oversampledLatencySamples, history.begin());
 }
 } // namespace quaventa

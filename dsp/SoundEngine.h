@@ -5,6 +5,7 @@
 #include "Lfo.h"
 #include "MultimodeFilter.h"
 #include "OnePoleSmoother.h"
+#include "OversampledSection.h"
 #include "SongPosition.h"
 #include "StutterBuffer.h"
 #include <array>
@@ -46,6 +47,8 @@ struct EngineSettings
     int bufferSyncedSize; // a note value, 0 for "1 BAR"
     bool delaySync;
     int delaySyncedTime;
+
+    int oversampling; // 1, 2 or 4: the rate of the filter and the soft clipper, as a multiple
 };
 
 /** seed + offset, wrapping round as unsigned arithmetic does: a seed near the largest integer (a
@@ -79,6 +82,18 @@ public:
     void process (float* const* channels, int numChannels, int numSamples,
                   const EngineSettings& settings, float bpm, const SongPosition& song = {}) noexcept;
 
+    /** Takes an oversampling factor at once, with no fade: for a fresh start, after prepare. Later
+        changes, through the settings, fade from one factor to the next. */
+    void startAtOversampling (int factor) noexcept;
+
+    /** The samples by which the output follows the input: the oversampling filters' delay once a
+        factor above 1 has been taken, until a fresh start (prepare, reset, startAtOversampling)
+        at factor 1; 0 otherwise. */
+    int getLatencySamples() const noexcept { return latencySamples; }
+
+    /** The latency of every oversampled factor. */
+    static constexpr int oversampledLatencySamples = 2 * OversampledSection::latencySamples;
+
     /** Makes the LFOs' random waves repeatable: each LFO draws from its own sequence of this seed. */
     void setRandomSeed (juce::int64 seed) noexcept;
 
@@ -99,6 +114,11 @@ private:
     void runStage (Stage stage, float* const* signal, int numChannels, int numSamples, const EngineSettings& settings,
                    const SongPosition* song) noexcept;
     void applyOutputStage (float* const* channels, int numChannels, int offset, int numSamples) noexcept;
+    void followOversampling (int factor) noexcept;
+    void updateAlignment (bool freshStart) noexcept;
+    MultimodeFilter& filterAt (int factor) noexcept;
+    void clip (float* const* signal, int numChannels, int numSamples, int factor) noexcept;
+    void mixWithDelayedDry (float* const* channels, int numChannels, int offset, int numSamples) noexcept;
 
     juce::NormalisableRange<float> cutoffRange;
     double sampleRate = 44100.0;
@@ -108,6 +128,12 @@ private:
     juce::AudioBuffer<float> lfoBuffer;
     StutterBuffer bufferStage;
     MultimodeFilter filter;
+    // Each oversampled factor's filter; a fade runs two factors side by side.
+    MultimodeFilter filterAtTwice;
+    MultimodeFilter filterAtFourTimes;
+    OversampledSection filterSection;
+    OversampledSection clipperSection;
+    int latencySamples = 0;
     DelayLine delay;
     DelaySettings delaySettings;
 
@@ -123,6 +149,9 @@ private:
     juce::AudioBuffer<float> processed;
     std::vector<float> delayMix;
     std::vector<float> cutoffs;
+    std::vector<float> gains;
+    // The input, kept for as long as the latency, so the dry signal can follow the wet one.
+    std::array<std::vector<float>, maxChannels> dryHistory;
     float coefficientCutoff = -1.0f;
     double coefficient = 0.0;
 };

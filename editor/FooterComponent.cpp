@@ -147,35 +147,46 @@ void FooterComponent::applyPresetMenuChoice (int itemId, const juce::StringArray
         presets.loadUserPreset (userPresetNames, itemId - factoryCount - 1);
 }
 
-juce::Value FooterComponent::getChainOrderValue() const
+juce::Value FooterComponent::parameterValue (quaventa::ParameterIndex index) const
 {
-    return processor.getValueTreeState().getParameterAsValue (quaventa::declarationOf (quaventa::chainOrder).id);
+    return processor.getValueTreeState().getParameterAsValue (quaventa::declarationOf (index).id);
 }
 
-juce::Value FooterComponent::getFollowSongValue() const
+juce::PopupMenu FooterComponent::choiceMenu (quaventa::ParameterIndex index, int firstItemId) const
 {
-    return processor.getValueTreeState().getParameterAsValue (quaventa::declarationOf (quaventa::songSync).id);
+    const auto chosen = static_cast<int> (parameterValue (index).getValue());
+    const auto labels = quaventa::labelsOf (quaventa::declarationOf (index).choices);
+    juce::PopupMenu menu;
+
+    for (int i = 0; i < labels.size(); ++i)
+        menu.addItem (firstItemId + i, labels[i], true, i == chosen);
+
+    return menu;
 }
 
 juce::PopupMenu FooterComponent::createConfigMenu() const
 {
-    const auto chainOrder = static_cast<int> (getChainOrderValue().getValue());
-
-    juce::PopupMenu signalPathMenu;
-
-    const auto chainOrderNames = quaventa::labelsOf (quaventa::ChoiceList::chainOrders);
-
-    for (int i = 0; i < chainOrderNames.size(); ++i)
-        signalPathMenu.addItem (i + 1, chainOrderNames[i], true, i == chainOrder);
-
     juce::PopupMenu menu;
-    menu.addSubMenu ("SIGNAL PATH", signalPathMenu);
+    menu.addSubMenu ("SIGNAL PATH", choiceMenu (quaventa::chainOrder, 1));
     menu.addItem (initialiseItemId, "INITIALIZE");
     menu.addItem (showPreferencesItemId, "SHOW PREFERENCES FILE");
     menu.addItem (openPresetsDirectoryItemId, "OPEN PRESETS DIRECTORY");
-    menu.addItem (followSongItemId, "Follow Song", true, getFollowSongValue().getValue());
+    menu.addItem (followSongItemId, "Follow Song", true, parameterValue (quaventa::songSync).getValue());
+    menu.addSubMenu ("OVERSAMPLING", choiceMenu (quaventa::oversampling, firstOversamplingItemId));
+    menu.addSubMenu ("RENDER OVERSAMPLING", choiceMenu (quaventa::renderOversampling, firstRenderOversamplingItemId));
     menu.addItem (versionItemId, juce::String ("Orbistane Quaventa version ") + QUAVENTA_VERSION_STRING, false);
     return menu;
+}
+
+bool FooterComponent::applyChoiceItem (quaventa::ParameterIndex index, int firstItemId, int itemId)
+{
+    const auto choice = itemId - firstItemId;
+
+    if (choice < 0 || choice >= quaventa::labelsOf (quaventa::declarationOf (index).choices).size())
+        return false;
+
+    parameterValue (index).setValue (choice);
+    return true;
 }
 
 void FooterComponent::applyConfigMenuChoice (int itemId)
@@ -193,11 +204,15 @@ void FooterComponent::applyConfigMenuChoice (int itemId)
             revealFile (presets.getUserFolder());
             break;
         case followSongItemId:
-            getFollowSongValue().setValue (! static_cast<bool> (getFollowSongValue().getValue()));
+        {
+            auto followSong = parameterValue (quaventa::songSync);
+            followSong.setValue (! static_cast<bool> (followSong.getValue()));
             break;
+        }
         default:
-            if (itemId >= 1 && itemId <= quaventa::numChainOrders)
-                getChainOrderValue().setValue (itemId - 1);
+            applyChoiceItem (quaventa::chainOrder, 1, itemId)
+                || applyChoiceItem (quaventa::oversampling, firstOversamplingItemId, itemId)
+                || applyChoiceItem (quaventa::renderOversampling, firstRenderOversamplingItemId, itemId);
             break;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../presets/PresetBank.h"
+#include "../processor/ParameterTable.h"
 #include "../zant/gui/IconButtonControl.h"
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -35,12 +36,17 @@ public:
         followSongItemId = -6
     };
 
+    /** The first items of the oversampling sub-menus, one ID per choice from there. */
+    static constexpr int firstOversamplingItemId = 101;
+    static constexpr int firstRenderOversamplingItemId = 201;
+
     /** "SAVE PRESET...", then the "FACTORY" presets with IDs 1 to N and the "USER" presets after
         them; the current preset carries a tick. */
     juce::PopupMenu createPresetMenu (const juce::StringArray& userPresetNames) const;
     void applyPresetMenuChoice (int itemId, const juce::StringArray& userPresetNames);
 
-    /** The "SIGNAL PATH" choices with IDs 1 to 6, initialise, the two file commands and the version. */
+    /** The "SIGNAL PATH" choices with IDs 1 to 6, initialise, the two file commands, Follow Song,
+        the "OVERSAMPLING" and "RENDER OVERSAMPLING" choices and the version; choices are ticked. */
     juce::PopupMenu createConfigMenu() const;
     void applyConfigMenuChoice (int itemId);
 
@@ -71,8 +77,11 @@ private:
     void askForSaveFile (SaveFileCallback);
     void saveToChosenFile (const juce::File&);
     void showSaveFailure (const juce::File&);
-    juce::Value getChainOrderValue() const;
-    juce::Value getFollowSongValue() const;
+    juce::Value parameterValue (quaventa::ParameterIndex index) const;
+    /** A choice parameter's labels with IDs from firstItemId, the current one ticked. */
+    juce::PopupMenu choiceMenu (quaventa::ParameterIndex index, int firstItemId) const;
+    /** Sets the choice parameter if the item is one of its menu's; false otherwise. */
+    bool applyChoiceItem (quaventa::ParameterIndex index, int firstItemId, int itemId);
 
     QuaventaAudioProcessor& processor;
     quaventa::PresetBank& presets;

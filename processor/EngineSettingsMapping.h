@@ -5,11 +5,21 @@
 
 namespace quaventa
 {
+/** The factor an oversampling choice runs at; while the host renders offline, the render choice
+    takes over unless it is "Same". */
+inline int oversamplingFactorFor (int choice, int renderChoice, bool offline) noexcept
+{
+    const auto factorOf = [] (int index)
+    { return oversamplingFactors[static_cast<size_t> (juce::jlimit (0, 2, index))]; };
+    return offline && renderChoice > 0 ? factorOf (renderChoice) : factorOf (choice);
+}
+
 /** The one mapping from parameter values to the engine's settings. valueOf (index) gives a
     parameter's value as the host shows it (milliseconds, percent, a choice's index, 0 or 1 for a
-    switch); percentages become 0 to 1, choices and counts whole numbers. */
+    switch); percentages become 0 to 1, choices and counts whole numbers. offline tells whether the
+    host renders offline, for the render oversampling. */
 template <typename ValueOf>
-EngineSettings engineSettingsFrom (const ValueOf& valueOf) noexcept
+EngineSettings engineSettingsFrom (const ValueOf& valueOf, bool offline = false) noexcept
 {
     const auto nearestInt = [&] (ParameterIndex index)
     { return juce::roundToInt (valueOf (index)); };
@@ -51,6 +61,7 @@ EngineSettings engineSettingsFrom (const ValueOf& valueOf) noexcept
     settings.bufferSyncedSize = nearestInt (bufferSyncedSize);
     settings.delaySync = isOn (delaySync);
     settings.delaySyncedTime = nearestInt (delaySyncedTime);
+    settings.oversampling = oversamplingFactorFor (nearestInt (oversampling), nearestInt (renderOversampling), offline);
     return settings;
 }
 

@@ -60,6 +60,10 @@ juce::StringArray labelsOf (ChoiceList list)
             labels.removeRange (0, firstNoteLength);
             return labels;
         }
+        case ChoiceList::oversamplingFactors:
+            return toStringArray (oversamplingLabels);
+        case ChoiceList::renderOversamplingFactors:
+            return toStringArray (renderOversamplingLabels);
         case ChoiceList::none:
             break;
     }

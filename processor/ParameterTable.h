@@ -43,6 +43,8 @@ enum ParameterIndex
     bufferSyncedSize,
     delaySync,
     delaySyncedTime,
+    oversampling,
+    renderOversampling,
     numParameters
 };
 
@@ -63,7 +65,9 @@ enum class ChoiceList
     syncedRates,
     filterTypes,
     chainOrders,
-    noteLengths
+    noteLengths,
+    oversamplingFactors,
+    renderOversamplingFactors
 };
 
 /** One parameter's declaration. Choices and toggles use only id, name, kind, list and default. */
@@ -138,6 +142,8 @@ inline constexpr std::array<ParameterDeclaration, numParameters> parameterTable 
     detail::choice (bufferSyncedSize, "buffer_synced_size", "Buffer Synced Size", ChoiceList::noteLengths, 11),
     detail::toggle (delaySync, "delay_sync", "Delay Sync"),
     detail::choice (delaySyncedTime, "delay_synced_time", "Delay Synced Time", ChoiceList::noteLengths, 6),
+    detail::choice (oversampling, "oversampling", "Oversampling", ChoiceList::oversamplingFactors),
+    detail::choice (renderOversampling, "render_oversampling", "Render Oversampling", ChoiceList::renderOversamplingFactors),
 } };
 
 namespace detail
@@ -168,6 +174,11 @@ inline constexpr std::array syncedRateLabels {
 };
 
 inline constexpr std::array<const char*, 5> filterTypeLabels { "---", "LPF", "HPF", "BPF", "NOTCH" };
+
+/** The oversampling choices and the factor each runs at; a render's "Same" follows the live one. */
+inline constexpr std::array<const char*, 3> oversamplingLabels { "Off", "2x", "4x" };
+inline constexpr std::array<const char*, 3> renderOversamplingLabels { "Same", "2x", "4x" };
+inline constexpr std::array<int, 3> oversamplingFactors { 1, 2, 4 };
 
 /** The parameters of each LFO, in LFO order: LFO 1 modulates the buffer, 2 the filter, 3 the delay. */
 struct LfoParameters

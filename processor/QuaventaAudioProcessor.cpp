@@ -180,9 +180,13 @@ const juce::String QuaventaAudioProcessor::getName() const { return "Quaventa"; 
 void QuaventaAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     engine.prepare (sampleRate, samplesPerBlock);
+    // A fresh start takes the oversampling at once, and the host learns its latency before playing.
+    engine.startAtOversampling (readEngineSettings().oversampling);
+    latencyReporter.reportNow (engine.getLatencySamples());
+    latencyReporter.start();
 }
 
-void QuaventaAudioProcessor::releaseResources() {}
+void QuaventaAudioProcessor::releaseResources() { latencyReporter.stop(); }
 
 float QuaventaAudioProcessor::readParameter (int index) const noexcept
 {
@@ -202,7 +206,8 @@ float QuaventaAudioProcessor::readParameter (int index) const noexcept
 quaventa::EngineSettings QuaventaAudioProcessor::readEngineSettings() const noexcept
 {
     return quaventa::engineSettingsFrom ([this] (quaventa::ParameterIndex index)
-                                         { return readParameter (index); });
+                                         { return readParameter (index); },
+                                         isNonRealtime());
 }
 
 void QuaventaAudioProcessor::randomiseParameters (juce::Random& generator)
@@ -288,6 +293,8 @@ void QuaventaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     for (int channel = numInputChannels; channel < buffer.getNumChannels(); ++channel)
         buffer.clear (channel, 0, buffer.getNumSamples());
+
+    latencyReporter.note (engine.getLatencySamples());
 }
 
 double QuaventaAudioProcessor::getTailLengthSeconds() const

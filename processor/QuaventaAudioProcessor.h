@@ -2,6 +2,7 @@
 
 #include "../dsp/SoundEngine.h"
 #include "../presets/PresetBank.h"
+#include "LatencyReporter.h"
 #include "ParameterTable.h"
 #include "StateXml.h"
 #include <array>
@@ -93,6 +94,7 @@ private:
     quaventa::PresetBank presetBank;
     std::unique_ptr<juce::PropertiesFile> preferences;
     quaventa::SoundEngine engine;
+    quaventa::LatencyReporter latencyReporter { *this };
     std::atomic<juce::int64> songSeed { juce::Random().nextInt64() };
     std::atomic<float> lastTempo { 120.0f };
     juce::Random random;

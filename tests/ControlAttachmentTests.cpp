@@ -165,16 +165,18 @@ float shownValue (const ControlCase& testCase, juce::Component& control)
 std::string nameOf (ParameterIndex index) { return parameterTable[static_cast<size_t> (index)].id; }
 } // namespace
 
-TEST (ControlAttachments, EveryParameterButTheChainOrderHasExactlyOneControl)
+TEST (ControlAttachments, EveryParameterButTheConfigurationMenusHasExactlyOneControl)
 {
     std::set<int> covered;
 
     for (const auto& testCase : controlCases())
         EXPECT_TRUE (covered.insert (testCase.parameter).second) << nameOf (testCase.parameter);
 
-    EXPECT_EQ (covered.size(), static_cast<size_t> (numParameters - 2));
+    EXPECT_EQ (covered.size(), static_cast<size_t> (numParameters - 4));
     EXPECT_EQ (covered.count (chainOrder), 0u) << "the signal path is chosen from the configuration menu";
     EXPECT_EQ (covered.count (songSync), 0u) << "Follow Song is a configuration menu item";
+    EXPECT_EQ (covered.count (oversampling), 0u) << "the oversampling is chosen from the configuration menu";
+    EXPECT_EQ (covered.count (renderOversampling), 0u) << "the render oversampling is chosen from the configuration menu";
 }
 
 TEST (ControlAttachments, MovingAControlChangesExactlyItsParameter)

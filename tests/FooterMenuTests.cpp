@@ -256,7 +256,7 @@ TEST (ConfigMenu, OffersTheSignalPathsTheCommandsAndTheVersion)
 
     const auto menu = scene.footer.createConfigMenu();
     const auto top = entriesOf (menu);
-    ASSERT_EQ (top.size(), 6u);
+    ASSERT_EQ (top.size(), 8u);
 
     EXPECT_EQ (top[0].text, "SIGNAL PATH");
     ASSERT_NE (top[0].subMenu, nullptr);
@@ -285,11 +285,14 @@ TEST (ConfigMenu, OffersTheSignalPathsTheCommandsAndTheVersion)
     EXPECT_TRUE (top[4].enabled);
     EXPECT_FALSE (top[4].ticked) << "off by default";
 
-    EXPECT_EQ (std::set<int> ({ top[1].id, top[2].id, top[3].id, top[4].id, top[5].id }).size(), 5u);
+    EXPECT_EQ (std::set<int> ({ top[1].id, top[2].id, top[3].id, top[4].id, top[7].id }).size(), 5u);
 
-    EXPECT_EQ (top[5].text, "Orbistane Quaventa version 1.4.0");
-    EXPECT_EQ (top[5].id, -1);
-    EXPECT_FALSE (top[5].enabled);
+    EXPECT_EQ (top[5].text, "OVERSAMPLING");
+    EXPECT_EQ (top[6].text, "RENDER OVERSAMPLING");
+
+    EXPECT_EQ (top[7].text, "Orbistane Quaventa version 1.4.0");
+    EXPECT_EQ (top[7].id, -1);
+    EXPECT_FALSE (top[7].enabled);
 
     for (const auto& entry : top)
         EXPECT_FALSE (entry.separator);
@@ -309,6 +312,42 @@ TEST (ConfigMenu, FollowSongIsATickedSwitch)
     scene.footer.applyConfigMenuChoice (id);
     EXPECT_EQ (scene.plain ("song_sync"), 0.0f);
     EXPECT_FALSE (followSong().ticked);
+}
+
+TEST (ConfigMenu, OversamplingChoicesAreTickedSubMenusThatSetTheirParameters)
+{
+    struct Case
+    {
+        size_t entry;
+        const char* parameter;
+        std::vector<juce::String> labels;
+    };
+
+    const Case cases[] = { { 5, "oversampling", { "Off", "2x", "4x" } }, { 6, "render_oversampling", { "Same", "2x", "4x" } } };
+
+    for (const auto& testCase : cases)
+    {
+        FooterScene scene;
+        const auto subMenu = [&]
+        { return entriesOf (*entriesOf (scene.footer.createConfigMenu())[testCase.entry].subMenu); };
+
+        for (size_t choice = 0; choice < testCase.labels.size(); ++choice)
+        {
+            scene.footer.applyConfigMenuChoice (subMenu()[choice].id);
+            EXPECT_EQ (scene.plain (testCase.parameter), static_cast<float> (choice)) << testCase.parameter;
+            const auto entries = subMenu();
+            ASSERT_EQ (entries.size(), testCase.labels.size());
+
+            for (size_t i = 0; i < entries.size(); ++i)
+            {
+                EXPECT_EQ (entries[i].text, testCase.labels[i]);
+                EXPECT_EQ (entries[i].ticked, i == choice) << testCase.parameter << " " << entries[i].text;
+            }
+        }
+
+        scene.footer.applyConfigMenuChoice (0);
+        EXPECT_EQ (scene.plain (testCase.parameter), 2.0f) << "dismissed";
+    }
 }
 
 TEST (ConfigMenu, ChoosingASignalPathSetsTheChainOrder)

@@ -37,6 +37,8 @@ const std::map<juce::String, juce::StringArray>& labelsByName()
         { "Delay Sync", switches },
         { "Buffer Synced Size", noteLengths },
         { "Delay Synced Time", noteLengths },
+        { "Oversampling", { "Off", "2x", "4x" } },
+        { "Render Oversampling", { "Same", "2x", "4x" } },
     };
     return labels;
 }
@@ -208,7 +210,7 @@ struct HeardValues : juce::AudioProcessorParameter::Listener
 TEST (Lv2Metadata, EveryDiscreteParameterNamesItsStepsAtThePlainValues)
 {
     const auto parameters = readParametersFromBundle();
-    ASSERT_EQ (parameters.size(), 34u);
+    ASSERT_EQ (parameters.size(), 36u);
 
     int withLabels = 0;
 
@@ -295,7 +297,7 @@ TEST (Lv2Metadata, PluginReportsItsValuesToTheHost)
             reported += heard.values.count (parameter->getParameterIndex()) > 0 ? 1 : 0;
     }
 
-    EXPECT_EQ (reported, 34) << "of the plug-in's 34 parameters";
+    EXPECT_EQ (reported, 36) << "of the plug-in's 36 parameters";
 
     // A restored state is reported too: a second instance shows the first one's values.
     auto* filterType = Lv2Host::findByName (*plugin, "Filter Type");

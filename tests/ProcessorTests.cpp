@@ -73,6 +73,8 @@ TEST (Parameters, HostsSeeTheContractedIdsRangesAndDefaultsInOrder)
         { "buffer_synced_size", "Buffer Synced Size", 0, 18, 1, 1, 11, "" },
         { "delay_sync", "Delay Sync", 0, 1, 1, 1, 0, "" },
         { "delay_synced_time", "Delay Synced Time", 0, 18, 1, 1, 6, "" },
+        { "oversampling", "Oversampling", 0, 2, 1, 1, 0, "" },
+        { "render_oversampling", "Render Oversampling", 0, 2, 1, 1, 0, "" },
     };
 
     QuaventaAudioProcessor processor;

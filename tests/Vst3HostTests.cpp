@@ -496,7 +496,8 @@ TEST (Vst3Module, ChoiceParametersAreListsForTheHost)
 {
     // Hosts show a list parameter as a menu of its value strings instead of a slider.
     const juce::StringArray lists { "LFO1 Wave", "LFO1 Synced Rate", "Filter Type", "LFO2 Wave", "LFO2 Synced Rate",
-                                    "LFO3 Wave", "LFO3 Synced Rate", "Chain Order", "Buffer Synced Size", "Delay Synced Time" };
+                                    "LFO3 Wave", "LFO3 Synced Rate", "Chain Order", "Buffer Synced Size", "Delay Synced Time",
+                                    "Oversampling", "Render Oversampling" };
     const juce::StringArray others { "Buffer Size", "Buffer Repeats", "Buffer Speed Ratio", "Filter Cutoff", "LFO1 Sync",
                                      "LFO2 Sync", "LFO3 Sync", "LFO1 Rate", "Delay Feed", "Amp", "Dry/Wet", "Follow Song",
                                      "Buffer Sync", "Delay Sync", "Bypass" };

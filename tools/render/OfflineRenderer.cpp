@@ -62,7 +62,10 @@ void OfflineRenderer::render (juce::AudioFormatReader& input, juce::AudioFormatW
     plugin.setNonRealtime (true);
     plugin.prepareToPlay (settings.sampleRate, settings.blockSize);
 
-    const auto total = input.lengthInSamples + settings.tailSamples;
+    // The plug-in's output follows its input by its latency, which the render leaves out, as a
+    // host's compensation does: the file lines up with the input.
+    const auto latency = static_cast<juce::int64> (std::max (0, plugin.getLatencySamples()));
+    const auto total = input.lengthInSamples + settings.tailSamples + latency;
 
     for (juce::int64 position = 0; position < total;)
     {
@@ -74,7 +77,9 @@ void OfflineRenderer::render (juce::AudioFormatReader& input, juce::AudioFormatW
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, numSamples);
         plugin.processBlock (block, midi);
 
-        if (! output.writeFromAudioSampleBuffer (block, 0, numSamples))
+        const auto skipped = static_cast<int> (juce::jlimit<juce::int64> (0, numSamples, latency - position));
+
+        if (skipped < numSamples && ! output.writeFromAudioSampleBuffer (block, skipped, numSamples - skipped))
             throw RenderError ("Writing the output failed (is the disk full?).");
 
         position += numSamples;
