@@ -301,6 +301,20 @@ TEST_F (RenderTool, PresetsAndOverridesChangeTheSound)
     EXPECT_GT (maxDifference (preset, overridden), 0.01f);
 }
 
+TEST_F (RenderTool, AnOversampledRenderLinesUpWithItsInput)
+{
+    // All dry: the dry path waits for the oversampled wet one, and the tool leaves that wait out,
+    // as a host's compensation does. Once the mix has glided from its default to dry, the render
+    // is the input.
+    for (const auto* choice : { "oversampling=4x", "render_oversampling=2x" })
+    {
+        ASSERT_EQ (run ({ "--set", "dry_wet=0", "--set", choice, "input.wav", "dry.wav", "--force" }).exitCode, 0) << choice;
+        const auto rendered = readAudio (file ("dry.wav")).audio;
+        ASSERT_EQ (rendered.getNumSamples(), input.getNumSamples()) << choice;
+        EXPECT_LT (maxDifference (rendered, input, input.getNumSamples() / 2), 1.0e-4) << choice;
+    }
+}
+
 TEST_F (RenderTool, ReadsAndWritesEachFormatAtTheChosenDepth)
 {
     struct FormatCase

@@ -50,6 +50,16 @@ void heavyFollowingSong (QuaventaAudioProcessor& processor)
         setPlain (processor, index, value);
 }
 
+/** A scenario at an oversampling choice: 1 for 2x, 2 for 4x. */
+Configure oversampled (Configure configure, int choice)
+{
+    return [configure, choice] (QuaventaAudioProcessor& processor)
+    {
+        configure (processor);
+        setPlain (processor, oversampling, static_cast<float> (choice));
+    };
+}
+
 juce::AudioBuffer<float> makeNoise (int length)
 {
     juce::AudioBuffer<float> noise (2, length);
@@ -218,6 +228,17 @@ static void HeavyFollowingSong (benchmark::State& state)
     runScenario (state, heavyFollowingSong);
 }
 
+// Arguments: the block size, then the oversampling choice (1 for 2x, 2 for 4x).
+static void DefaultsOversampled (benchmark::State& state)
+{
+    runScenario (state, oversampled (defaults, static_cast<int> (state.range (1))));
+}
+
+static void HeavyOversampled (benchmark::State& state)
+{
+    runScenario (state, oversampled (heavy, static_cast<int> (state.range (1))));
+}
+
 static void Vst3Defaults (benchmark::State& state)
 {
     runScenarioThroughModule (state, defaults);
@@ -267,6 +288,8 @@ BENCHMARK (DelayStageModulated)->Arg (64)->Arg (512);
 BENCHMARK (FilterAloneModulated)->Arg (64)->Arg (512);
 BENCHMARK (Heavy)->Arg (64)->Arg (512);
 BENCHMARK (HeavyFollowingSong)->Arg (64)->Arg (512);
+BENCHMARK (DefaultsOversampled)->ArgsProduct ({ { 64, 512 }, { 1, 2 } });
+BENCHMARK (HeavyOversampled)->ArgsProduct ({ { 64, 512 }, { 1, 2 } });
 BENCHMARK (Vst3Defaults)->Arg (64)->Arg (512);
 BENCHMARK (Vst3Heavy)->Arg (64)->Arg (512);
 BENCHMARK (CreateInstance)->Unit (benchmark::kMillisecond);

@@ -133,7 +133,8 @@ void printCases (const char* through, Measure measure)
 
 void printSweep (const char* through, Measure measure)
 {
-    const double frequencies[] = { 1000.0, 2000.0, 3000.0, 5000.0, 7000.0, 10000.0, 14000.0, 20000.0 };
+    // None divides the rate: at such a frequency every folded harmonic lands on one of its own.
+    const double frequencies[] = { 1100.0, 2300.0, 3700.0, 5300.0, 7177.0, 10300.0, 14300.0, 19700.0 };
     std::printf ("\n%s, a sweep (dB)\n\n| Frequency (Hz) |", through);
 
     for (const auto& testCase : cases)

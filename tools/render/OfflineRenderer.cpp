@@ -61,6 +61,11 @@ void OfflineRenderer::render (juce::AudioFormatReader& input, juce::AudioFormatW
     plugin.setPlayHead (&playHead);
     plugin.setNonRealtime (true);
     plugin.prepareToPlay (settings.sampleRate, settings.blockSize);
+    // JUCE's VST3 hosting reads the latency before it activates the plug-in, which sets it, and
+    // hears of a change through a message loop that a render does not run: a second preparation
+    // reads what the first one set.
+    plugin.releaseResources();
+    plugin.prepareToPlay (settings.sampleRate, settings.blockSize);
 
     // The plug-in's output follows its input by its latency, which the render leaves out, as a
     // host's compensation does: the file lines up with the input.
