@@ -21,7 +21,26 @@ void DelayLine::prepare (double newSampleRate, int)
     // Room for the longest reach and the neighbour its interpolation reads.
     capacity = static_cast<int> (2.0 * longestNoteMs * 0.001 * sampleRate) + 2;
     buffer.assign (static_cast<size_t> (capacity) * maxChannels, 0.0f);
+    // The clipper's oversampling filters take a sample at a time.
+    clipperTwice.prepare (2, 1);
+    clipperFourTimes.prepare (4, 1);
     reset();
+}
+
+void DelayLine::setOversampling (int factor) noexcept
+{
+    if (factor == oversampling)
+        return;
+
+    oversampling = factor;
+
+    if (factor > 1)
+    {
+        auto& clipper = factor == 4 ? clipperFourTimes : clipperTwice;
+        clipper.reset();
+        // Until both of its filters hold the signal, its output is not yet the clipped signal.
+        warmUpRemaining = 2 * HalfBandOversampler::latencySamples;
+    }
 }
 
 void DelayLine::reset() noexcept
@@ -30,6 +49,9 @@ void DelayLine::reset() noexcept
     std::fill (buffer.begin(), buffer.end(), 0.0f);
     writeIndex = 0;
     classicWriteIndex = 0;
+    clipperTwice.reset();
+    clipperFourTimes.reset();
+    warmUpRemaining = oversampling > 1 ? 2 * HalfBandOversampler::latencySamples : 0;
 }
 
 float DelayLine::process (float sample, const DelaySettings& settings, float lfo) noexcept
@@ -48,17 +70,55 @@ void DelayLine::processBlock (float* const* channels, int numChannels, const Del
     if (settings.longReach)
     {
         if (numChannels == 1)
-            processChannels<1, true> (channels, settings, mix, lfo, numSamples);
+            dispatchOversampling<1, true> (channels, settings, mix, lfo, numSamples);
         else
-            processChannels<2, true> (channels, settings, mix, lfo, numSamples);
+            dispatchOversampling<2, true> (channels, settings, mix, lfo, numSamples);
     }
     else
     {
         if (numChannels == 1)
-            processChannels<1, false> (channels, settings, mix, lfo, numSamples);
+            dispatchOversampling<1, false> (channels, settings, mix, lfo, numSamples);
         else
-            processChannels<2, false> (channels, settings, mix, lfo, numSamples);
+            dispatchOversampling<2, false> (channels, settings, mix, lfo, numSamples);
     }
+}
+
+template <int channelCount, bool longReach>
+void DelayLine::dispatchOversampling (float* const* channels, const DelaySettings& settings,
+                                      const float* mix, const float* lfo, int numSamples) noexcept
+{
+    if (oversampling > 1)
+        processChannels<channelCount, longReach, true> (channels, settings, mix, lfo, numSamples);
+    else
+        processChannels<channelCount, longReach, false> (channels, settings, mix, lfo, numSamples);
+}
+
+template <int channelCount>
+void DelayLine::clipOversampled (const float* fedBack, int writeAt) noexcept
+{
+    auto& clipper = oversampling == 4 ? clipperFourTimes : clipperTwice;
+    const float* input[] = { fedBack, fedBack + (channelCount - 1) };
+    auto* const* raised = clipper.upsample (input, channelCount, 1);
+
+    for (int k = 0; k < oversampling; ++k)
+        storeLanes (fastTanh (lanesOf (raised[0][k], raised[channelCount - 1][k])), raised[0][k], raised[channelCount - 1][k]);
+
+    float clipped[maxChannels] {};
+    float* output[] = { clipped, clipped + 1 };
+    clipper.downsample (output, channelCount, 1);
+
+    if (warmUpRemaining > 0)
+    {
+        --warmUpRemaining;
+        return;
+    }
+
+    // The sample the filters' delay ago takes its oversampled clipping.
+    auto slot = writeAt - HalfBandOversampler::latencySamples;
+    auto* written = buffer.data() + (slot < 0 ? slot + capacity : slot) * maxChannels;
+
+    for (int c = 0; c < channelCount; ++c)
+        written[c] = clipped[c];
 }
 
 DelayLine::ReadPoint DelayLine::classicReadPoint (int writeAt, int classicWriteAt, float delaySamples) const noexcept
@@ -95,7 +155,7 @@ DelayLine::ReadPoint DelayLine::longReadPoint (int writeAt, double delaySamples)
     return { whole >= capacity ? whole - capacity : whole, static_cast<float> (readPosition - static_cast<double> (whole)) };
 }
 
-template <int channelCount, bool longReach>
+template <int channelCount, bool longReach, bool oversampled>
 void DelayLine::processChannels (float* const* channels, const DelaySettings& settings,
                                  const float* mix, const float* lfo, int numSamples) noexcept
 {
@@ -148,6 +208,9 @@ void DelayLine::processChannels (float* const* channels, const DelaySettings& se
             storeLanes (fastTanh (lanesOf (fedBack[0], fedBack[1])), written[0], written[1]);
         else
             written[0] = fastTanh (fedBack[0]);
+
+        if constexpr (oversampled)
+            clipOversampled<channelCount> (fedBack, writeAt);
 
         for (int c = 0; c < channelCount; ++c)
         {

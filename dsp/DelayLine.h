@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HalfBandOversampler.h"
 #include <vector>
 
 namespace quaventa
@@ -17,7 +18,7 @@ struct DelaySettings
 };
 
 /** Feedback delay of up to two seconds (or sixteen, for note values) with a soft clipper in its
-    loop and a gliding time.
+    loop and a gliding time. The clipper can run oversampled, 2x or 4x.
     Both channels share the settings and the time modulation, so one read position serves the
     lines of both; they run in lockstep. */
 class DelayLine
@@ -48,6 +49,14 @@ public:
 
     float getCurrentTimeMs() const noexcept { return currentTimeMs; }
 
+    /** Runs the loop's clipper at 1, 2 or 4 times the rate. Oversampled, each sample is first
+        stored clipped at the base rate, then, once the oversampling filters' delay has passed,
+        overwritten with its oversampled clipping: echoes of at least that delay take the
+        oversampled one, shorter ones the first. So the loop's timing never changes, and a change
+        of factor takes effect without a gap: a new factor's filters first run unheard until they
+        hold the signal. */
+    void setOversampling (int factor) noexcept;
+
 private:
     struct ReadPoint
     {
@@ -58,7 +67,7 @@ private:
     ReadPoint classicReadPoint (int writeAt, int classicWriteAt, float delaySamples) const noexcept;
     ReadPoint longReadPoint (int writeAt, double delaySamples) const noexcept;
 
-    template <int channelCount, bool longReach>
+    template <int channelCount, bool longReach, bool oversampled>
     void processChannels (float* const* channels, const DelaySettings& settings,
                           const float* mix, const float* lfo, int numSamples) noexcept;
 
@@ -71,7 +80,17 @@ private:
     // against it, in the arithmetic the delay's sound was made with, whatever the buffer's size.
     int classicCapacity = 0;
     int classicWriteIndex = 0;
+    template <int channelCount, bool longReach>
+    void dispatchOversampling (float* const* channels, const DelaySettings& settings,
+                               const float* mix, const float* lfo, int numSamples) noexcept;
+    template <int channelCount>
+    void clipOversampled (const float* fedBack, int writeAt) noexcept;
+
     float coefficient = 0.999f;
+    int oversampling = 1;
+    int warmUpRemaining = 0;
+    HalfBandOversampler clipperTwice;
+    HalfBandOversampler clipperFourTimes;
     float currentTimeMs;
     float targetTimeMs;
 };

@@ -61,6 +61,7 @@ void SoundEngine::startAtOversampling (int factor) noexcept
 {
     filterSection.jumpTo (factor);
     clipperSection.jumpTo (factor);
+    delay.setOversampling (factor);
     updateAlignment (true);
 }
 
@@ -73,6 +74,8 @@ void SoundEngine::followOversampling (int factor) noexcept
         filterAt (factor).copyStatesFrom (filterAt (previous));
 
     clipperSection.fadeTo (factor);
+    // The delay's loop changes factor at once: it adds no latency, so it has nothing to fade.
+    delay.setOversampling (factor);
     updateAlignment (false);
 }
 

@@ -48,7 +48,7 @@ struct EngineSettings
     bool delaySync;
     int delaySyncedTime;
 
-    int oversampling; // 1, 2 or 4: the rate of the filter and the soft clipper, as a multiple
+    int oversampling; // 1, 2 or 4: the rate of the filter and the clippers, as a multiple
 };
 
 /** seed + offset, wrapping round as unsigned arithmetic does: a seed near the largest integer (a

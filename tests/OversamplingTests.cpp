@@ -1,3 +1,4 @@
+#include "../dsp/DelayLine.h"
 #include "../dsp/HalfBandOversampler.h"
 #include "../dsp/SoundEngine.h"
 #include "../processor/EngineSettingsMapping.h"
@@ -63,6 +64,30 @@ std::vector<float> engineOutput (const EngineSettings& settings, double frequenc
     {
         float* channels[] = { left.data() + offset, right.data() + offset };
         engine.process (channels, 2, std::min (512, length - offset), settings, 120.0f);
+    }
+
+    return left;
+}
+
+/** A sine through the delay alone, all wet, in blocks of 256; factorOfBlock (block) sets the loop
+    clipper's oversampling before each block. */
+template <typename FactorOfBlock>
+std::vector<float> delayOutput (float timeMs, float feedback, double frequency, float amplitude, int length, FactorOfBlock&& factorOfBlock)
+{
+    DelaySettings settings;
+    settings.timeMs = timeMs;
+    settings.feedback = feedback;
+    DelayLine delay (timeMs);
+    delay.prepare (sampleRate, 256);
+    auto left = TestSignals::sine (static_cast<float> (frequency), sampleRate, length, amplitude);
+    auto right = left;
+    const std::vector<float> mix (256, 1.0f), lfo (256, 0.0f);
+
+    for (int offset = 0, block = 0; offset < length; offset += 256, ++block)
+    {
+        delay.setOversampling (factorOfBlock (block));
+        float* channels[] = { left.data() + offset, right.data() + offset };
+        delay.processBlock (channels, 2, settings, mix.data(), lfo.data(), std::min (256, length - offset));
     }
 
     return left;
@@ -243,4 +268,45 @@ TEST (Oversampling, FactorChangesGlideWithoutAStepOrAGapOnceTheLatencyIsCompensa
     }
 
     EXPECT_LT (largest, 0.01) << "at sample " << largestAt << ", for a sine of 0.1";
+}
+
+TEST (Oversampling, TheDelaysLoopClipperFoldsBackNoDistortionAtFourTimesTheRate)
+{
+    // A hot sine, clipped as it enters the loop and heard once, 70 ms later.
+    const auto frequency = AliasMeter::binFrequency (7177.0, sampleRate);
+    const auto settle = 24000;
+    const auto at = [&] (int factor)
+    {
+        const auto output = delayOutput (70.0f, 0.0f, frequency, 1.5f, settle + AliasMeter::windowLength, [factor] (int)
+                                         { return factor; });
+        return AliasMeter::aliasDecibels ({ output.begin() + settle, output.end() }, frequency, sampleRate);
+    };
+
+    const auto off = at (1);
+    EXPECT_GT (off, -60.0) << "without oversampling the clipper's harmonics fold back";
+    EXPECT_LE (at (2), off - 25.0);
+    EXPECT_LE (at (4), -90.0);
+}
+
+TEST (Oversampling, TheDelaysLoopChangesFactorWithoutAGapAtAnyDelayTime)
+{
+    // A quiet sine, which the clipper barely bends, echoing with feedback: every factor, and every
+    // change between them, sounds as the plain loop does, for delays longer and shorter than the
+    // oversampling filters' delay (whose echoes keep the plain clipping).
+    const int factors[] = { 1, 2, 4, 2, 1, 4, 1 };
+
+    for (const auto timeMs : { 70.0f, 0.5f, 3.0f })
+    {
+        const auto length = 256 * 20 * static_cast<int> (std::size (factors));
+        const auto reference = delayOutput (timeMs, 0.7f, 1000.0, 0.05f, length, [] (int)
+                                            { return 1; });
+        const auto switched = delayOutput (timeMs, 0.7f, 1000.0, 0.05f, length, [&factors] (int block)
+                                           { return factors[block / 20]; });
+        double largest = 0.0;
+
+        for (size_t n = 0; n < reference.size(); ++n)
+            largest = std::max (largest, static_cast<double> (std::abs (switched[n] - reference[n])));
+
+        EXPECT_LT (largest, 1.0e-3) << timeMs << " ms";
+    }
 }

@@ -37,6 +37,7 @@ const Case cases[] = {
     { "amp +6 dB into the clipper", with (neutral(), { { "amp", 6.0f } }) },
     { "band-pass at 7 kHz, resonance 90 %", with (neutral(), { { "filter_type", 3.0f }, { "filter_cutoff", 7000.0f }, { "filter_resonance", 90.0f } }) },
     { "every stage neutral (the clipper alone)", neutral() },
+    { "delay feedback 50 %, delay mix 100 %", with (neutral(), { { "delay_feed", 50.0f }, { "delay_mix", 100.0f } }) },
 };
 
 const char* const factorNames[] = { "Off", "2x", "4x" };
@@ -53,11 +54,12 @@ void fillSine (juce::AudioBuffer<float>& block, int start, double frequency)
     }
 }
 
-/** Half a second to settle, then the window, of what process (block) makes of the sine. */
+/** Three seconds to settle (the echoes of the onset die away), then the window, of what
+    process (block) makes of the sine. */
 template <typename Process>
 double measureThrough (Process&& process, double frequency)
 {
-    const auto settle = static_cast<int> (sampleRate / 2);
+    const auto settle = static_cast<int> (3 * sampleRate);
     const auto total = settle + quaventa::AliasMeter::windowLength;
     std::vector<float> output;
     output.reserve (static_cast<size_t> (total + blockSize));
