@@ -12,16 +12,14 @@ namespace
 void OversampledSection::prepare (double sampleRate, int maximumBlockSize)
 {
     const auto blockSize = std::max (maximumBlockSize, 1);
-    // The oversamplers also take the input history in one go when a fade starts.
-    twice.prepare (2, std::max (blockSize, inputHistoryLength));
-    fourTimes.prepare (4, std::max (blockSize, inputHistoryLength));
+    twice.prepare (2, blockSize);
+    fourTimes.prepare (4, blockSize);
 
     for (size_t c = 0; c < maxChannels; ++c)
     {
         alignment[c].assign (static_cast<size_t> (latencySamples + blockSize), 0.0f);
         fading[c].assign (static_cast<size_t> (blockSize), 0.0f);
         fadingChannels[c] = fading[c].data();
-        inputHistory[c].assign (static_cast<size_t> (inputHistoryLength + blockSize), 0.0f);
     }
 
     // A new factor's filters are ready once a signal has passed through both of them.
@@ -37,9 +35,8 @@ void OversampledSection::reset() noexcept
     twice.reset();
     fourTimes.reset();
 
-    for (auto* buffers : { &alignment, &inputHistory })
-        for (auto& buffer : *buffers)
-            std::fill (buffer.begin(), buffer.end(), 0.0f);
+    for (auto& buffer : alignment)
+        std::fill (buffer.begin(), buffer.end(), 0.0f);
 
     fadeFrom = 0;
     fadePosition = 0;
@@ -57,34 +54,12 @@ bool OversampledSection::fadeTo (int newFactor) noexcept
         return false;
 
     if (newFactor > 1)
-    {
-        auto& oversampler = oversamplerFor (newFactor);
-        oversampler.reset();
-        primeFromInputHistory (oversampler);
-    }
+        oversamplerFor (newFactor).reset();
 
     fadeFrom = factor;
     factor = newFactor;
     fadePosition = 0;
     return true;
-}
-
-void OversampledSection::primeFromInputHistory (HalfBandOversampler& oversampler) noexcept
-{
-    // The new upsampler starts from the signal that came before, so its output has no onset.
-    std::array<const float*, maxChannels> history { inputHistory[0].data(), inputHistory[1].data() };
-    oversampler.upsample (history.data(), maxChannels, inputHistoryLength);
-}
-
-void OversampledSection::keepInputHistory (const float* const* input, int numChannels, int numSamples) noexcept
-{
-    for (int c = 0; c < maxChannels; ++c)
-    {
-        auto& history = inputHistory[static_cast<size_t> (c)];
-        const auto* source = input[std::min (c, numChannels - 1)];
-        std::copy (source, source + numSamples, history.begin() + inputHistoryLength);
-        std::copy (history.begin() + numSamples, history.begin() + numSamples + inputHistoryLength, history.begin());
-    }
 }
 
 void OversampledSection::delayForAlignment (float* const* signal, int numChannels, int numSamples) noexcept

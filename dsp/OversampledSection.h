@@ -10,8 +10,9 @@ namespace quaventa
 /** A nonlinear part of the chain run at an oversampling factor of 1, 2 or 4. Oversampled, the
     part is delayed by latencySamples; at 1 it runs in place, undelayed unless aligned, when it is
     delayed as much, so that the chain's latency stays put while a factor fades in or out.
-    A change of factor fades from the old factor's output to the new one's: the new one first
-    runs silently until its filters hold the signal, then takes over along a ramp. */
+    A change of factor fades from the old factor's output to the new one's: the new one starts
+    from cleared filters and runs unheard until they hold the signal, then takes over along a
+    ramp. */
 class OversampledSection
 {
 public:
@@ -43,7 +44,6 @@ public:
     void process (float* const* channels, int numChannels, int numSamples, ProcessAt&& processAt) noexcept
     {
         const auto channelCount = std::min (numChannels, maxChannels);
-        keepInputHistory (channels, channelCount, numSamples);
 
         if (fadeFrom == 0)
         {
@@ -80,11 +80,6 @@ private:
     HalfBandOversampler& oversamplerFor (int runFactor) noexcept { return runFactor == 4 ? fourTimes : twice; }
     void delayForAlignment (float* const* signal, int numChannels, int numSamples) noexcept;
     void crossfade (float* const* channels, int numChannels, int numSamples) noexcept;
-    void keepInputHistory (const float* const* input, int numChannels, int numSamples) noexcept;
-    void primeFromInputHistory (HalfBandOversampler& oversampler) noexcept;
-
-    // Enough base samples to fill both stages' histories of a 4x upsampler.
-    static constexpr int inputHistoryLength = 64;
 
     int factor = 1;
     int fadeFrom = 0;
@@ -98,6 +93,5 @@ private:
     std::array<std::vector<float>, maxChannels> alignment;
     std::array<std::vector<float>, maxChannels> fading;
     std::array<float*, maxChannels> fadingChannels {};
-    std::array<std::vector<float>, maxChannels> inputHistory;
 };
 } // namespace quaventa

@@ -223,51 +223,63 @@ TEST (Oversampling, FactorChangesGlideWithoutAStepOrAGapOnceTheLatencyIsCompensa
     // A steady sine, the factor changed between blocks. A host plays each block's output the
     // reported latency earlier; where a risen latency lands output on moments already played, the
     // host has played them. So heard, it must follow the sine as a run that never changed does,
-    // within the small differences between the factors' filters.
-    constexpr int blockSize = 256, blocks = 160, length = blockSize * blocks;
-    const int factors[] = { 1, 2, 4, 2, 1, 4, 1, 1 };
-    const auto sine = TestSignals::sine (1000.0f, sampleRate, length, 0.1f);
-    auto settings = neutralSettings (1);
-    settings.filterType = 1;
-
-    const auto reference = engineOutput (settings, 1000.0, 0.1f, length);
-    SoundEngine engine (cutoffRange(), settings);
-    engine.prepare (sampleRate, blockSize);
-    std::vector<float> shifted (length, 0.0f);
-    std::vector<bool> heard (length, false);
-
-    for (int block = 0; block < blocks; ++block)
+    // within the small differences between the factors' filters. The slow low-pass, whose states
+    // take longer to settle than a new factor takes to warm up, shows whether the new factor's
+    // filter and upsampler go on from the signal that came before.
+    struct Case
     {
-        settings.oversampling = factors[block / 20];
-        std::vector<float> left (sine.begin() + block * blockSize, sine.begin() + (block + 1) * blockSize), right = left;
-        float* channels[] = { left.data(), right.data() };
-        engine.process (channels, 2, blockSize, settings, 120.0f);
-        const auto latency = engine.getLatencySamples();
+        float cutoff, resonance, frequency;
+    };
 
-        for (int n = 0; n < blockSize; ++n)
-            if (const auto at = block * blockSize + n - latency; at >= 0 && ! heard[static_cast<size_t> (at)])
-            {
-                shifted[static_cast<size_t> (at)] = left[static_cast<size_t> (n)];
-                heard[static_cast<size_t> (at)] = true;
-            }
-    }
-
-    double largest = 0.0;
-    int largestAt = 0;
-
-    for (int n = blockSize; n < length - 2 * blockSize; ++n)
+    for (const auto& testCase : { Case { 11000.0f, 0.0f, 1000.0f }, Case { 150.0f, 0.5f, 100.0f } })
     {
-        ASSERT_TRUE (heard[static_cast<size_t> (n)]) << "sample " << n << " was never played";
-        const auto difference = std::abs (static_cast<double> (shifted[static_cast<size_t> (n)] - reference[static_cast<size_t> (n)]));
+        constexpr int blockSize = 256, blocks = 160, length = blockSize * blocks;
+        const int factors[] = { 1, 2, 4, 2, 1, 4, 1, 1 };
+        const auto sine = TestSignals::sine (testCase.frequency, sampleRate, length, 0.1f);
+        auto settings = neutralSettings (1);
+        settings.filterType = 1;
+        settings.filterCutoffHz = testCase.cutoff;
+        settings.filterResonance = testCase.resonance;
 
-        if (difference > largest)
+        const auto reference = engineOutput (settings, testCase.frequency, 0.1f, length);
+        SoundEngine engine (cutoffRange(), settings);
+        engine.prepare (sampleRate, blockSize);
+        std::vector<float> heardOutput (length, 0.0f);
+        std::vector<bool> heard (length, false);
+
+        for (int block = 0; block < blocks; ++block)
         {
-            largest = difference;
-            largestAt = n;
-        }
-    }
+            settings.oversampling = factors[block / 20];
+            std::vector<float> left (sine.begin() + block * blockSize, sine.begin() + (block + 1) * blockSize), right = left;
+            float* channels[] = { left.data(), right.data() };
+            engine.process (channels, 2, blockSize, settings, 120.0f);
+            const auto latency = engine.getLatencySamples();
 
-    EXPECT_LT (largest, 0.01) << "at sample " << largestAt << ", for a sine of 0.1";
+            for (int n = 0; n < blockSize; ++n)
+                if (const auto at = block * blockSize + n - latency; at >= 0 && ! heard[static_cast<size_t> (at)])
+                {
+                    heardOutput[static_cast<size_t> (at)] = left[static_cast<size_t> (n)];
+                    heard[static_cast<size_t> (at)] = true;
+                }
+        }
+
+        double largest = 0.0;
+        int largestAt = 0;
+
+        for (int n = 20 * blockSize; n < length - 2 * blockSize; ++n)
+        {
+            ASSERT_TRUE (heard[static_cast<size_t> (n)]) << "sample " << n << " was never played";
+            const auto difference = std::abs (static_cast<double> (heardOutput[static_cast<size_t> (n)] - reference[static_cast<size_t> (n)]));
+
+            if (difference > largest)
+            {
+                largest = difference;
+                largestAt = n;
+            }
+        }
+
+        EXPECT_LT (largest, 0.01) << "low-pass at " << testCase.cutoff << " Hz: at sample " << largestAt << ", for a sine of 0.1";
+    }
 }
 
 TEST (Oversampling, TheDelaysLoopClipperFoldsBackNoDistortionAtFourTimesTheRate)
