@@ -208,6 +208,8 @@ TEST (WindowsModule, HostSeesTheParametersInOrderWithDefaultsTextsAndUnits)
         { "Buffer Synced Size", "", "1/16" },
         { "Delay Sync", "", "Off" },
         { "Delay Synced Time", "", "1/8D" },
+        { "Oversampling", "", "Off" },
+        { "Render Oversampling", "", "Same" },
     };
 
     const auto hosted = loadModule();
@@ -310,8 +312,8 @@ TEST (WindowsModule, StateSavedByTheLinuxModuleLoadsUnchanged)
         EXPECT_EQ (windowsState->getStringAttribute ("preset_name"), linuxState->getStringAttribute ("preset_name"));
         const auto expected = storedValues (*linuxState);
         const auto seen = storedValues (*windowsState);
-        ASSERT_EQ (seen.size(), 34u) << file.getFileName();
-        ASSERT_EQ (expected.size(), 34u) << file.getFileName();
+        ASSERT_EQ (seen.size(), 36u) << file.getFileName();
+        ASSERT_EQ (expected.size(), 36u) << file.getFileName();
 
         for (const auto& [id, value] : expected)
             EXPECT_NEAR (seen.at (id), value, 1.0e-6 * std::max (1.0, std::abs (value))) << file.getFileName() << ": " << id;

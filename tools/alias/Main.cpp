@@ -16,8 +16,11 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr float amplitude = 0.5f; // -6 dBFS
 
-/** Every stage out of the way, the wet signal alone: the clipper is all that bends the sine. */
-Settings neutral() { return { { "buffer_repeats", 1.0f }, { "delay_mix", 0.0f }, { "filter_type", 0.0f }, { "dry_wet", 100.0f } }; }
+/** Every stage out of the way, the wet signal alone: the clipper is all that bends the sine. The
+    stutter replays one slice of the shortest length: a host's "1.000" speed ratio reaches the
+    plug-in as 1.0000002 (the parameter's step, added up in float), and over a longer slice the
+    drift of its playback would show as side bands of the slice's rate. */
+Settings neutral() { return { { "buffer_size", 1.0f }, { "buffer_repeats", 1.0f }, { "delay_mix", 0.0f }, { "filter_type", 0.0f }, { "dry_wet", 100.0f } }; }
 
 Settings with (Settings base, const Settings& more)
 {
