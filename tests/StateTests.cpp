@@ -503,6 +503,23 @@ TEST (Preferences, ADocumentTypeOfStrayBytesLeavesThemEmpty)
     EXPECT_TRUE (file.deleteFile());
 }
 
+TEST (Preferences, AValueOfElementsAfterTextLoadsWhole)
+{
+    // A value held as elements is kept as their text on one line. An element after text once
+    // went to a new line there, whose characters on one line are none: a crash on reading the
+    // file (as found by fuzzing).
+    const juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                             "  <VALUE name=\"ui_width\" val=\"900\"/>\n"
+                             "  <VALUE name=\"layout\"><A>text<B><C/></B></A></VALUE>\n</PROPERTIES>\n");
+    const auto file = QuaventaAudioProcessor().getPreferences().getFile();
+    ASSERT_TRUE (file.replaceWithText (text));
+
+    QuaventaAudioProcessor processor;
+    EXPECT_EQ (processor.getPreferences().getValue ("layout"), "<A>text<B><C/></B></A>");
+    EXPECT_EQ (processor.getPreferences().getIntValue ("ui_width", 720), 900);
+    EXPECT_TRUE (file.deleteFile());
+}
+
 TEST (Preferences, TextEndingInsideACharacterLeavesThemEmpty)
 {
     // A character's first byte announces more bytes than the file has left: the parser once
