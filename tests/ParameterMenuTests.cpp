@@ -93,19 +93,22 @@ TEST (ValueEntry, ReadsWhatTheRenderToolReadsAndAnUnreadableEntryChangesNothing)
         ASSERT_NE (entry, nullptr);
         entry->getField().setText (c.typed);
         entry->submit();
-        MessageLoop::run (20);
 
+        // Judged before the message loop runs: there, a window of another test program on the
+        // same display may take the keyboard, and the entry rightly closes when it loses it.
         if (juce::String (c.message).isNotEmpty())
         {
-            EXPECT_EQ (scene.plain (c.parameter), before);
-            ASSERT_EQ (scene.editor->getValueEntry(), entry) << "the entry closed on an unreadable value";
-            EXPECT_TRUE (entry->isVisible());
+            EXPECT_TRUE (entry->isVisible()) << "the entry closed on an unreadable value";
             EXPECT_EQ (entry->getMessage(), c.message);
+            MessageLoop::run (20);
+            EXPECT_EQ (scene.plain (c.parameter), before);
         }
         else
         {
+            EXPECT_FALSE (entry->isVisible()) << "the entry stayed open";
+            MessageLoop::run (20);
             EXPECT_EQ (scene.plain (c.parameter), c.expected);
-            EXPECT_EQ (scene.editor->getValueEntry(), nullptr) << "the entry stayed open";
+            EXPECT_EQ (scene.editor->getValueEntry(), nullptr) << "the closed entry was not deleted";
         }
     }
 }

@@ -503,6 +503,42 @@ TEST (Preferences, ADocumentTypeOfStrayBytesLeavesThemEmpty)
     EXPECT_TRUE (file.deleteFile());
 }
 
+TEST (Preferences, StrayBytesThatReadAsSpaceOrHashAreReadForwards)
+{
+    // As found by fuzzing: stray bytes 0xA0 and 0xA3 read as a space and as '#'. The parser, stepping
+    // back after reading one, once went back over the stray bytes before it too: splitting a
+    // document type into words (to look up an entity it does not know) gave a word of negative
+    // length, and "&" before 0xA3 0x8B read as an illegal reference, then again, for ever. Each
+    // file as found, then the same bytes in a file that otherwise loads.
+    const char documentType[] = "<!DOCTYPE\x08\xa0o><M d=\"&;";
+    const char ampersand[] = "<A p=\"&\xa3\x8b";
+    const char documentTypeThenValues[] = "<!DOCTYPE\x08\xa0o><PROPERTIES><VALUE name=\"note\" val=\"&x;\"/>"
+                                          "<VALUE name=\"ui_width\" val=\"900\"/></PROPERTIES>";
+    const char ampersandThenValues[] = "<PROPERTIES><VALUE name=\"note\" val=\"&\xa3\x8b\"/>"
+                                       "<VALUE name=\"ui_width\" val=\"900\"/></PROPERTIES>";
+    const struct
+    {
+        const char* text;
+        size_t size;
+        int width; // the width the preferences then hold (720: none)
+    } cases[] = {
+        { documentType, sizeof (documentType) - 1, 720 },
+        { ampersand, sizeof (ampersand) - 1, 720 },
+        { documentTypeThenValues, sizeof (documentTypeThenValues) - 1, 900 },
+        { ampersandThenValues, sizeof (ampersandThenValues) - 1, 900 },
+    };
+    const auto file = QuaventaAudioProcessor().getPreferences().getFile();
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (file.replaceWithData (c.text, c.size));
+        QuaventaAudioProcessor processor;
+        EXPECT_EQ (processor.getPreferences().getIntValue ("ui_width", 720), c.width) << c.text;
+    }
+
+    EXPECT_TRUE (file.deleteFile());
+}
+
 TEST (Preferences, AValueOfElementsAfterTextLoadsWhole)
 {
     // A value held as elements is kept as their text on one line. An element after text once
