@@ -49,6 +49,11 @@ const juce::Rectangle<float> filterTypeIcon { 311.0f, 73.0f, 25.0f, 25.0f };
 
 const juce::Colour syncOnColour (0xff33fe64);
 
+/** The filter cutoff and dry/wet knobs' centres. */
+const juce::Point<float> cutoffKnob { 252.5f, 85.5f };
+const juce::Point<float> dryWetKnob { 682.5f, 212.5f };
+const juce::Point<float> bufferPanelTitle { 108.0f, 8.0f };
+
 juce::Rectangle<int> inImage (const juce::Image& image, juce::Rectangle<float> designArea)
 {
     const auto scale = static_cast<float> (image.getWidth()) / HostedEditorWindow::designWidth;
@@ -165,6 +170,13 @@ protected:
                 return parameter->getText (parameter->getValue(), 100);
 
         return "(no such parameter)";
+    }
+
+    void set (const juce::String& parameterName, float normalisedValue)
+    {
+        for (auto* parameter : hosted->instance().getParameters())
+            if (parameter->getName (100) == parameterName)
+                parameter->setValueNotifyingHost (normalisedValue);
     }
 
     std::unique_ptr<HostedPlugin> hosted;
@@ -381,6 +393,81 @@ TEST_F (WindowsEditor, PresetMenuKeepsTheHostRunningAndClosingTheEditorUnderItIs
     for (int channel = 0; channel < 2; ++channel)
         for (int n = 0; n < 512; ++n)
             ASSERT_EQ (output.getSample (channel, n), expected.getSample (channel, n)) << "channel " << channel << ", sample " << n;
+}
+
+TEST_F (WindowsEditor, AClickNeverTakesTheKeysFromTheHost)
+{
+    // Once, a click left the keyboard focus on a switch nobody could see was focused, and
+    // typing "75" and Return then pressed it.
+    HostedEditorWindow window (hosted->instance());
+    ASSERT_NE (window.editor(), nullptr);
+
+    // A knob, a panel's title, which is no control (JUCE would hand the focus on to the panel's
+    // first control, a switch), and a switch that Return would press if it had the focus.
+    for (const auto point : { cutoffKnob, bufferPanelTitle, bufferSyncIcon.getCentre() })
+        window.click (point);
+
+    ASSERT_TRUE (MessageLoop::waitFor ([&]
+                                       { return text ("LFO1 Sync") == "On"; }));
+    MessageLoop::run (300);
+    const auto before = hosted->readState();
+    HostedEditorWindow::type ("75\n");
+    MessageLoop::run (500);
+    const auto after = hosted->readState();
+    ASSERT_NE (after, nullptr);
+    EXPECT_TRUE (after->isEquivalentTo (before.get(), false)) << "a key changed a setting";
+}
+
+TEST_F (WindowsEditor, ARightClickOpensTheMenuWhoseItemsResetAndTypeAValue)
+{
+    HostedEditorWindow window (hosted->instance());
+    ASSERT_NE (window.editor(), nullptr);
+    const auto windows = HostedEditorWindow::countVisibleWindows();
+    Watchdog watchdog (std::chrono::seconds (60), []
+                       { HostedEditorWindow::pressEscapeAndClickAway(); });
+
+    const auto openMenuOn = [&] (juce::Point<float> point)
+    {
+        window.rightClick (point);
+        return MessageLoop::waitFor ([&]
+                                     { return HostedEditorWindow::countVisibleWindows() > windows; },
+                                     20000);
+    };
+
+    // Chosen as a user does, resting on the item first; JUCE's hosting adds no items of its own,
+    // so Quaventa's come first: "Reset to Default", then "Enter Value...".
+    const auto choose = [] (int place)
+    {
+        const auto menu = HostedEditorWindow::topmostWindowBounds();
+        const juce::Point<int> item { menu.getCentreX(), menu.getY() + 12 + 16 * place };
+        HostedEditorWindow::moveTo (item);
+        MessageLoop::run (300);
+        HostedEditorWindow::clickOnScreen (item);
+        MessageLoop::run (300);
+    };
+
+    // A right-click on a selector opens the menu instead of stepping it.
+    ASSERT_TRUE (openMenuOn (filterTypeIcon.getCentre())) << "no menu opened";
+    EXPECT_EQ (text ("Filter Type"), "---");
+    HostedEditorWindow::pressEscapeAndClickAway();
+    ASSERT_TRUE (MessageLoop::waitFor ([&]
+                                       { return HostedEditorWindow::countVisibleWindows() == windows; }));
+
+    set ("Dry/Wet", 0.9f);
+    ASSERT_EQ (text ("Dry/Wet"), "90.0");
+    ASSERT_TRUE (openMenuOn (dryWetKnob)) << "no menu opened";
+    choose (0);
+    EXPECT_TRUE (MessageLoop::waitFor ([&]
+                                       { return text ("Dry/Wet") == "50.0"; }))
+        << text ("Dry/Wet");
+
+    // "Enter Value..." opens a field over the knob, ready for typing.
+    ASSERT_TRUE (openMenuOn (cutoffKnob)) << "no menu opened";
+    choose (1);
+    HostedEditorWindow::type ("1500\n");
+    EXPECT_TRUE (MessageLoop::waitFor ([&]
+                                       { return text ("Filter Cutoff") == "1500"; }))
+        << text ("Filter Cutoff");
 }
 
 // What a screen reader on Windows reads: the names, values and actions of the controls come

@@ -64,19 +64,92 @@ juce::Point<int> HostedEditorWindow::toScreen (juce::Point<float> designPoint) c
     return hostedEditor->getScreenPosition() + (designPoint * scale).roundToInt();
 }
 
-void HostedEditorWindow::click (juce::Point<float> designPoint)
+namespace
 {
-    const auto point = toScreen (designPoint);
-    SetCursorPos (point.x, point.y);
+void pressAndRelease (juce::Point<int> screenPoint, DWORD down, DWORD up)
+{
+    SetCursorPos (screenPoint.x, screenPoint.y);
     MessageLoop::run (50);
 
     INPUT inputs[2] {};
     inputs[0].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[0].mi.dwFlags = down;
     inputs[1].type = INPUT_MOUSE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    inputs[1].mi.dwFlags = up;
     SendInput (2, inputs, sizeof (INPUT));
     MessageLoop::run (50);
+}
+
+INPUT keyEvent (WORD virtualKey, DWORD flags)
+{
+    INPUT input {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.dwFlags = flags;
+    return input;
+}
+} // namespace
+
+void HostedEditorWindow::click (juce::Point<float> designPoint)
+{
+    pressAndRelease (toScreen (designPoint), MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+}
+
+void HostedEditorWindow::rightClick (juce::Point<float> designPoint)
+{
+    pressAndRelease (toScreen (designPoint), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+}
+
+void HostedEditorWindow::moveTo (juce::Point<int> screenPoint) { SetCursorPos (screenPoint.x, screenPoint.y); }
+
+void HostedEditorWindow::clickOnScreen (juce::Point<int> screenPoint)
+{
+    pressAndRelease (screenPoint, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+}
+
+void HostedEditorWindow::type (const juce::String& text)
+{
+    for (const auto character : text)
+    {
+        // Each as the key a keyboard sends for it: digits and capitals are their own virtual keys.
+        const auto key = static_cast<WORD> (character == '\n' ? VK_RETURN : juce::CharacterFunctions::toUpperCase (character));
+        INPUT inputs[2] { keyEvent (key, 0), keyEvent (key, KEYEVENTF_KEYUP) };
+        SendInput (2, inputs, sizeof (INPUT));
+        MessageLoop::run (50);
+    }
+}
+
+juce::Rectangle<int> HostedEditorWindow::topmostWindowBounds()
+{
+    struct Search
+    {
+        DWORD process;
+        HWND found;
+    } search { GetCurrentProcessId(), nullptr };
+
+    // Windows lists top-level windows from the top of the stack down.
+    EnumWindows ([] (HWND window, LPARAM data) -> BOOL
+                 {
+                     auto& searching = *reinterpret_cast<Search*> (data);
+                     DWORD owner = 0;
+                     GetWindowThreadProcessId (window, &owner);
+
+                     // Menus cast their shadows as windows of their own that let clicks through.
+                     const auto ignoresClicks = (GetWindowLongW (window, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0;
+
+                     if (owner != searching.process || ! IsWindowVisible (window) || ignoresClicks)
+                         return TRUE;
+
+                     searching.found = window;
+                     return FALSE; },
+                 reinterpret_cast<LPARAM> (&search));
+
+    RECT bounds {};
+
+    if (search.found == nullptr || ! GetWindowRect (search.found, &bounds))
+        return {};
+
+    return { bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top };
 }
 
 juce::Image HostedEditorWindow::capture()

@@ -23,6 +23,20 @@ public:
     /** Presses and releases the left button at a design point. */
     void click (juce::Point<float> designPoint);
 
+    /** Presses and releases the right button at a design point. */
+    void rightClick (juce::Point<float> designPoint);
+
+    /** Moves the mouse to a screen point, and presses and releases the left button there. */
+    static void moveTo (juce::Point<int> screenPoint);
+    static void clickOnScreen (juce::Point<int> screenPoint);
+
+    /** Types digits, letters and '\n' (Return) through the keyboard, as a user does. */
+    static void type (const juce::String& text);
+
+    /** Where the topmost visible window of this process that takes clicks is on the screen: the
+        newest menu, once one opened. */
+    static juce::Rectangle<int> topmostWindowBounds();
+
     /** What the window shows of the editor. */
     juce::Image capture();
 
