@@ -6,6 +6,7 @@
 #include "FusedMultiplyAdd.h"
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace quaventa
 {
@@ -208,26 +209,31 @@ private:
         run<steps> (block, coefficientAt);
     }
 
+    /** Calls the runner with the steps per sample as a compile-time constant, so that each
+        count gets a loop of its own. */
+    template <typename Runner>
+    void withStepsPerSample (Runner&& runner) noexcept
+    {
+        if (stepsPerSample == 4)
+            runner (std::integral_constant<int, 4>());
+        else if (stepsPerSample == 2)
+            runner (std::integral_constant<int, 2>());
+        else
+            runner (std::integral_constant<int, 1>());
+    }
+
     template <typename CoefficientAt>
     void runFused (const Block& block, CoefficientAt& coefficientAt) noexcept
     {
-        if (stepsPerSample == 4)
-            runFusedSteps<4> (block, coefficientAt);
-        else if (stepsPerSample == 2)
-            runFusedSteps<2> (block, coefficientAt);
-        else
-            runFusedSteps<1> (block, coefficientAt);
+        withStepsPerSample ([&] (auto steps)
+                            { runFusedSteps<decltype (steps)::value> (block, coefficientAt); });
     }
 
     template <typename CoefficientAt>
     void runPortable (const Block& block, CoefficientAt& coefficientAt) noexcept
     {
-        if (stepsPerSample == 4)
-            run<4> (block, coefficientAt);
-        else if (stepsPerSample == 2)
-            run<2> (block, coefficientAt);
-        else
-            run<1> (block, coefficientAt);
+        withStepsPerSample ([&] (auto steps)
+                            { run<decltype (steps)::value> (block, coefficientAt); });
     }
 
     static double dampingFor (float q) noexcept { return 2.0 - std::clamp (static_cast<double> (q), 0.0, 2.0); }

@@ -9,7 +9,11 @@ namespace quaventa
 namespace
 {
     constexpr float smoothingCoefficient = 0.999f;
-}
+
+    /** How far a sample's index at an oversampled factor (1, 2 or 4) shifts right to the index of
+        the base-rate sample it belongs to. */
+    constexpr int baseRateShift (int factor) noexcept { return factor == 4 ? 2 : (factor == 2 ? 1 : 0); }
+} // namespace
 
 SoundEngine::SoundEngine (juce::NormalisableRange<float> range, const EngineSettings& startSettings)
     : cutoffRange (std::move (range))
@@ -258,7 +262,7 @@ void SoundEngine::runFilter (float* const* signal, int numChannels, int numSampl
     filterSection.process (signal, numChannels, numSamples, [&] (float* const* atRate, int channelCount, int samplesAtRate, int factor)
                            {
                                auto& running = filterAt (factor);
-                               const auto shift = factor == 4 ? 2 : (factor == 2 ? 1 : 0);
+                               const auto shift = baseRateShift (factor);
                                running.processBlock (
                                    atRate, channelCount, [&running, shift, this] (int k)
                                    { return running.coefficientFor (cutoffs[static_cast<size_t> (k >> shift)]); },
@@ -356,7 +360,7 @@ void SoundEngine::applyOutputStage (float* const* channels, int numChannels, int
 void SoundEngine::clip (float* const* signal, int numChannels, int numSamples, int factor) noexcept
 {
     // Oversampled, each gain holds for the factor's samples.
-    const auto shift = factor == 4 ? 2 : (factor == 2 ? 1 : 0);
+    const auto shift = baseRateShift (factor);
     auto* left = signal[0];
     auto* right = signal[numChannels > 1 ? 1 : 0];
 

@@ -1,6 +1,7 @@
 #include "GuiSheet.h"
 
 #include "../../processor/QuaventaAudioProcessor.h"
+#include "../../zant/gui/Palette.h"
 #include "BinaryData.h"
 
 using namespace quaventa;
@@ -8,7 +9,6 @@ using namespace quaventa;
 namespace
 {
 const auto windowBlack = juce::Colour (0xff000000);
-const auto panelColour = juce::Colour (0xff191919);
 const auto lfoBackdrop = juce::Colour (0xff2a2a2a);
 const auto modKnobGrey = juce::Colour (0xff9e9e9e);
 const auto syncGreen = juce::Colour (0xff33fe64);
@@ -196,7 +196,7 @@ void GuiSheet::resized()
 void GuiSheet::paint (juce::Graphics& g)
 {
     g.fillAll (windowBlack);
-    g.setColour (panelColour);
+    g.setColour (zant::gui::palette::panel);
 
     for (const auto& section : sections)
         g.fillRect (section.bounds);
