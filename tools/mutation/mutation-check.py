@@ -56,8 +56,8 @@ def run(command, timeout):
 TEST_PROGRAMS = ["quaventa_dsp_tests", "quaventa_tests", "quaventa_concurrency_tests", "quaventa_host_loop_tests"]
 
 
-def build(build_dir, lock):
-    command = ["cmake", "--build", build_dir, "--target"] + TEST_PROGRAMS
+def build(build_dir, lock, programs=TEST_PROGRAMS):
+    command = ["cmake", "--build", build_dir, "--target"] + list(programs)
     return run((["flock", lock] if lock else []) + command, 3600)
 
 
@@ -72,8 +72,14 @@ def run_program(build_dir, program):
     return result.returncode != 0, (failed[0] if failed else f"{program}: exit status {result.returncode}")
 
 
-def run_suite(build_dir):
+def run_suite(build_dir, lock=None, build_each=False):
+    """Runs the programs in turn until one fails. With build_each, each program is built just
+    before it runs, so a fault the first program catches costs no link of the others."""
     for program in TEST_PROGRAMS:
+        if build_each:
+            built = build(build_dir, lock, [program])
+            if built.returncode != 0:
+                return None, built.stdout[-400:]
         caught, detail = run_program(build_dir, program)
         if caught:
             return True, detail
@@ -114,12 +120,8 @@ def main():
             started = time.time()
             try:
                 path.write_text(original.replace(fault["original"], fault["faulty"]))
-                built = build(args.build, args.lock)
-                if built.returncode != 0:
-                    outcome, detail = "does not compile", built.stdout[-400:]
-                else:
-                    caught, detail = run_suite(args.build)
-                    outcome = "caught" if caught else "MISSED"
+                caught, detail = run_suite(args.build, args.lock, build_each=True)
+                outcome = {True: "caught", False: "MISSED", None: "does not compile"}[caught]
             finally:
                 path.write_text(original)
             results.append((fault["name"], outcome, detail))
