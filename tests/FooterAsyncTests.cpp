@@ -235,21 +235,30 @@ TEST (FooterAsync, AMenuOfAClosedEditorClosesWithItAndDoesNothingOnceAnotherEdit
         editor.reset();
     };
 
-    auto closed = showEditor();
-    closed->getMainComponent().footerComponent.showConfigMenu();
-    press (openWindow(), juce::KeyPress::downKey);
-    press (openWindow(), juce::KeyPress::downKey); // INITIALIZE
-    closeEditor (closed);
+    // The menu is closed with its editor while INITIALIZE is highlighted, or just after it was
+    // chosen: the menu's answer comes later, from the message loop, once the editor is gone.
+    for (const auto chosen : { false, true })
+    {
+        SCOPED_TRACE (chosen ? "chosen as the editor closes" : "highlighted as the editor closes");
+        auto closed = showEditor();
+        closed->getMainComponent().footerComponent.showConfigMenu();
+        press (openWindow(), juce::KeyPress::downKey);
+        press (openWindow(), juce::KeyPress::downKey); // INITIALIZE
 
-    EXPECT_EQ (openWindow(), nullptr) << "the menu outlived its editor";
+        if (chosen)
+            press (openWindow(), juce::KeyPress::returnKey);
 
-    auto reopened = showEditor();
-    ASSERT_EQ (processor.getActiveEditor(), reopened.get());
-    MessageLoop::run (300);
+        closeEditor (closed);
+        EXPECT_EQ (openWindow(), nullptr) << "the menu outlived its editor";
 
-    EXPECT_EQ (processor.getPresetName(), "BerlinDub");
-    EXPECT_EQ (processor.getValueTreeState().getRawParameterValue ("chain_order")->load(), chainOrder);
-    juce::PopupMenu::dismissAllActiveMenus();
-    closeEditor (reopened);
-    MessageLoop::run (50);
+        auto reopened = showEditor();
+        ASSERT_EQ (processor.getActiveEditor(), reopened.get());
+        MessageLoop::run (300);
+
+        EXPECT_EQ (processor.getPresetName(), "BerlinDub");
+        EXPECT_EQ (processor.getValueTreeState().getRawParameterValue ("chain_order")->load(), chainOrder);
+        juce::PopupMenu::dismissAllActiveMenus();
+        closeEditor (reopened);
+        MessageLoop::run (50);
+    }
 }
