@@ -163,20 +163,20 @@ protected:
         return state != nullptr ? state->getStringAttribute ("preset_name") : juce::String();
     }
 
-    juce::String text (const juce::String& parameterName) const
+    /** The host's view of a parameter, found by the name it shows; null if there is none. */
+    juce::AudioProcessorParameter* parameterNamed (const juce::String& parameterName) const
     {
         for (auto* parameter : hosted->instance().getParameters())
             if (parameter->getName (100) == parameterName)
-                return parameter->getText (parameter->getValue(), 100);
+                return parameter;
 
-        return "(no such parameter)";
+        return nullptr;
     }
 
-    void set (const juce::String& parameterName, float normalisedValue)
+    juce::String text (const juce::String& parameterName) const
     {
-        for (auto* parameter : hosted->instance().getParameters())
-            if (parameter->getName (100) == parameterName)
-                parameter->setValueNotifyingHost (normalisedValue);
+        const auto* parameter = parameterNamed (parameterName);
+        return parameter != nullptr ? parameter->getText (parameter->getValue(), 100) : "(no such parameter)";
     }
 
     std::unique_ptr<HostedPlugin> hosted;
@@ -453,7 +453,9 @@ TEST_F (WindowsEditor, ARightClickOpensTheMenuWhoseItemsResetAndTypeAValue)
     ASSERT_TRUE (MessageLoop::waitFor ([&]
                                        { return HostedEditorWindow::countVisibleWindows() == windows; }));
 
-    set ("Dry/Wet", 0.9f);
+    auto* dryWet = parameterNamed ("Dry/Wet");
+    ASSERT_NE (dryWet, nullptr);
+    dryWet->setValueNotifyingHost (0.9f);
     ASSERT_EQ (text ("Dry/Wet"), "90.0");
     ASSERT_TRUE (openMenuOn (dryWetKnob)) << "no menu opened";
     choose (0);

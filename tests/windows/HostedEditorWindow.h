@@ -26,8 +26,10 @@ public:
     /** Presses and releases the right button at a design point. */
     void rightClick (juce::Point<float> designPoint);
 
-    /** Moves the mouse to a screen point, and presses and releases the left button there. */
+    /** Moves the mouse to a screen point, as a user resting on a menu item does. */
     static void moveTo (juce::Point<int> screenPoint);
+
+    /** Presses and releases the left button at a screen point. */
     static void clickOnScreen (juce::Point<int> screenPoint);
 
     /** Types digits, letters and '\n' (Return) through the keyboard, as a user does. */
