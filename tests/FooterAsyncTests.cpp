@@ -132,30 +132,28 @@ TEST (FooterAsync, ClosingTheEditorWhileAMenuOrTheSaveDialogIsOpenTakesNoAction)
         std::function<void (EditorScene&)> finish;
     };
 
-    const auto chooseInOpenMenu = [] (EditorScene&)
-    {
-        if (auto* menu = openWindow())
-            menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    };
-
+    // A menu's answer comes from the message loop after the item is chosen, so an item chosen
+    // just before the host closes the editor is answered once the editor is gone.
     const Case cases[] = {
-        { "preset menu, SAVE PRESET... highlighted",
+        { "preset menu, SAVE PRESET... chosen as the editor closes",
           [] (EditorScene& scene)
           {
               scene.footer().chooseSaveFile = [&scene] (FooterComponent::SaveFileCallback onChosen)
               { onChosen (scene.userPreset ("Orphan")); };
               scene.footer().showPresetMenu();
               press (openWindow(), juce::KeyPress::downKey);
+              press (openWindow(), juce::KeyPress::returnKey);
           },
-          chooseInOpenMenu },
-        { "configuration menu, INITIALIZE highlighted",
+          [] (EditorScene&) {} },
+        { "configuration menu, INITIALIZE chosen as the editor closes",
           [] (EditorScene& scene)
           {
               scene.footer().showConfigMenu();
               press (openWindow(), juce::KeyPress::downKey);
               press (openWindow(), juce::KeyPress::downKey);
+              press (openWindow(), juce::KeyPress::returnKey);
           },
-          chooseInOpenMenu },
+          [] (EditorScene&) {} },
         { "save dialog answered after the editor is gone",
           [] (EditorScene& scene)
           {
