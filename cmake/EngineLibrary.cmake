@@ -9,6 +9,7 @@ add_library (quaventa_dsp STATIC
     dsp/MultimodeFilter.cpp
     dsp/OnePoleSmoother.cpp
     dsp/OversampledSection.cpp
+    dsp/SongFollower.cpp
     dsp/SoundEngine.cpp
     dsp/StutterBuffer.cpp
     dsp/TailLength.cpp)

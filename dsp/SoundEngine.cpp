@@ -41,6 +41,7 @@ void SoundEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     filterSection.prepare (sampleRate, maximumBlockSize);
     clipperSection.prepare (sampleRate, maximumBlockSize);
     delay.prepare (sampleRate, maximumBlockSize);
+    songFollower.prepare (sampleRate);
 
     for (auto& lfo : lfos)
         lfo.prepare (sampleRate, maximumBlockSize);
@@ -128,7 +129,7 @@ void SoundEngine::clearBlockState() noexcept
 {
     lfoBuffer.clear();
     coefficientCutoff = -1.0f;
-    wasFollowing = false;
+    songFollower.reset();
 }
 
 void SoundEngine::setRandomSeed (juce::int64 seed) noexcept
@@ -152,33 +153,33 @@ void SoundEngine::process (float* const* channels, int numChannels, int numSampl
         return;
 
     const auto following = settings.followSong && song.playing;
+    auto followed = song;
 
     if (following)
-        followSong (song);
-
-    wasFollowing = following;
+        followed = followSong (song);
+    else
+        songFollower.reset();
 
     for (int offset = 0; offset < numSamples; offset += maximumBlockSize)
     {
-        const auto chunkSong = song.advancedBy (offset, sampleRate);
+        const auto chunkSong = followed.advancedBy (offset, sampleRate);
         processChunk (channels, numChannels, offset, std::min (maximumBlockSize, numSamples - offset), settings, bpm,
                       following ? &chunkSong : nullptr);
     }
 
     if (following)
-        expectedSong = song.advancedBy (numSamples, sampleRate);
+        songFollower.advance (numSamples);
 }
 
-void SoundEngine::followSong (const SongPosition& song) noexcept
+SongPosition SoundEngine::followSong (const SongPosition& song) noexcept
 {
-    // Within half a sample of where the last block ended, the song plays on; anywhere else it has
-    // started or jumped, and the buffer stage's cycle starts afresh where it lands.
-    const auto halfSample = 0.5 / sampleRate;
-    const auto playsOn = wasFollowing && std::abs (song.seconds - expectedSong.seconds) <= halfSample
-                         && std::abs (song.quarterNotes - expectedSong.quarterNotes) <= halfSample * song.bpm / 60.0;
+    // After a jump the buffer stage's cycle starts afresh where the song lands.
+    const auto step = songFollower.follow (song);
 
-    if (! playsOn)
+    if (step.jumped)
         bufferStage.forgetGrid();
+
+    return step.song;
 }
 
 SongCycles SoundEngine::bufferGridFor (const EngineSettings& settings, const SongPosition& song) const noexcept

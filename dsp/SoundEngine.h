@@ -6,6 +6,7 @@
 #include "MultimodeFilter.h"
 #include "OnePoleSmoother.h"
 #include "OversampledSection.h"
+#include "SongFollower.h"
 #include "SongPosition.h"
 #include "StutterBuffer.h"
 #include <array>
@@ -104,7 +105,7 @@ private:
     void processChunk (float* const* channels, int numChannels, int offset, int numSamples,
                        const EngineSettings& settings, float bpm, const SongPosition* song) noexcept;
     void applySettings (const EngineSettings& settings, float bpm) noexcept;
-    void followSong (const SongPosition& song) noexcept;
+    SongPosition followSong (const SongPosition& song) noexcept;
     SongCycles bufferGridFor (const EngineSettings& settings, const SongPosition& song) const noexcept;
     void clearBlockState() noexcept;
     void runFilter (float* const* signal, int numChannels, int numSamples, const EngineSettings& settings) noexcept;
@@ -137,9 +138,7 @@ private:
     DelayLine delay;
     DelaySettings delaySettings;
 
-    // Where the song was expected next, to tell a jump (a loop, a relocation) from playback.
-    bool wasFollowing = false;
-    SongPosition expectedSong;
+    SongFollower songFollower;
 
     OnePoleSmoother delayMixSmoother;
     OnePoleSmoother ampSmoother;

@@ -8,11 +8,14 @@
 #include "TestHome.h"
 #include "TestSignals.h"
 #include "Vst3Host.h"
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <optional>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -150,8 +153,8 @@ juce::AudioBuffer<float> testSignal (int numSamples)
     return signal;
 }
 
-/** The built VST3, hosted in process by JUCE as the direct reference, with the test's settings. */
-std::unique_ptr<juce::AudioPluginInstance> loadReference()
+/** The built VST3, hosted in process by JUCE as the direct reference, with the given settings. */
+std::unique_ptr<juce::AudioPluginInstance> loadReference (const Settings& chosen = settings)
 {
     auto plugin = Vst3Host::load (sampleRate, hostBlockSize);
 
@@ -159,17 +162,38 @@ std::unique_ptr<juce::AudioPluginInstance> loadReference()
     {
         plugin->setPlayConfigDetails (2, 2, sampleRate, hostBlockSize);
 
-        for (const auto& s : settings)
+        for (const auto& s : chosen)
             plugin->getParameters()[s.index]->setValueNotifyingHost (s.normalised);
     }
 
     return plugin;
 }
 
+/** A transport playing the song from its start at Ardour's 120 bpm, its position exact. */
+class SteadySong : public juce::AudioPlayHead
+{
+public:
+    juce::int64 samples = 0;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo position;
+        position.setBpm (120.0);
+        position.setTimeSignature (TimeSignature { 4, 4 });
+        position.setTimeInSamples (samples);
+        position.setTimeInSeconds (static_cast<double> (samples) / sampleRate);
+        position.setPpqPosition (static_cast<double> (samples) / sampleRate * 2.0);
+        position.setIsPlaying (true);
+        return position;
+    }
+};
+
 /** The test signal through the reference after some silent samples, as Ardour runs silent blocks
     before an export starts; only the part after them is returned. Each render starts afresh, as
-    the plug-in does when a host activates it. */
-juce::AudioBuffer<float> directRender (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input, int warmUpSamples, int length)
+    the plug-in does when a host activates it. With a song, the transport plays it from its start
+    once the warm-up is over. */
+juce::AudioBuffer<float> directRender (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input, int warmUpSamples, int length,
+                                       SteadySong* song = nullptr)
 {
     plugin.releaseResources();
     plugin.prepareToPlay (sampleRate, hostBlockSize);
@@ -187,6 +211,10 @@ juce::AudioBuffer<float> directRender (juce::AudioPluginInstance& plugin, const 
             for (int n = 0; n < numSamples; ++n)
                 block.setSample (c, n, start + n >= 0 ? input.getSample (c, start + n) : 0.0f);
 
+        if (song != nullptr)
+            song->samples = start;
+
+        plugin.setPlayHead (song != nullptr && start >= 0 ? song : nullptr);
         plugin.processBlock (block, midi);
 
         for (int c = 0; c < 2; ++c)
@@ -194,6 +222,7 @@ juce::AudioBuffer<float> directRender (juce::AudioPluginInstance& plugin, const 
                 output.setSample (c, start + n, block.getSample (c, n));
     }
 
+    plugin.setPlayHead (nullptr);
     return output;
 }
 
@@ -203,9 +232,15 @@ bool sameStart (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float
     return quaventa::render::largestDifference (a, b, 0, length).largest == 0.0;
 }
 
+// The silent samples Ardour usually runs through the plug-in before an export starts.
+constexpr int usualWarmUp = 9984;
+
 /** How many silent samples Ardour ran through the plug-in before the export: the warm-up whose
-    direct render equals the export. Candidates are whole multiples of 64 samples (Ardour splits
-    its blocks at such points); each is checked on the start first, then in full. */
+    direct render equals the export. Ardour starts the plug-in afresh from another thread shortly
+    before an export, so the count depends on when that thread runs: 9,984 samples as a rule, but
+    under full load now and then 10,992 (one cycle of 1,024 more, less 16), which is no multiple
+    of 64. Candidates are the multiples of 16 up to 65,536, nearest the usual warm-up first; each
+    is checked on the start first, then in full. */
 std::optional<int> findWarmUp (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& exported)
 {
     auto reference = loadReference();
@@ -213,10 +248,18 @@ std::optional<int> findWarmUp (const juce::AudioBuffer<float>& input, const juce
     if (reference == nullptr)
         return std::nullopt;
 
+    std::vector<int> candidates;
+
+    for (int warmUp = 0; warmUp <= 64 * hostBlockSize; warmUp += 16)
+        candidates.push_back (warmUp);
+
+    std::stable_sort (candidates.begin(), candidates.end(), [] (int a, int b)
+                      { return std::abs (a - usualWarmUp) < std::abs (b - usualWarmUp); });
+
     const auto length = exported.getNumSamples();
     const auto probeLength = std::min (length, leadInSamples + 24000);
 
-    for (int warmUp = 0; warmUp <= 64 * hostBlockSize; warmUp += 64)
+    for (const auto warmUp : candidates)
         if (sameStart (directRender (*reference, input, warmUp, probeLength), exported, probeLength)
             && sameStart (directRender (*reference, input, warmUp, length), exported, length))
             return warmUp;
@@ -224,12 +267,10 @@ std::optional<int> findWarmUp (const juce::AudioBuffer<float>& input, const juce
     return std::nullopt;
 }
 
-/** Where an export departs from the direct render after the warm-up Ardour usually runs, and
-    whether it is silent from there on (a file an exporter left unfinished), for a failure's
-    message. */
+/** Where an export departs from the direct render after the usual warm-up, and whether it is
+    silent from there on (a file an exporter left unfinished), for a failure's message. */
 juce::String departureFromUsualWarmUp (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& exported)
 {
-    constexpr int usualWarmUp = 9984;
     auto reference = loadReference();
 
     if (reference == nullptr)
@@ -442,7 +483,7 @@ protected:
 
         // The same input and settings straight through the VST3, aligned for Ardour's warm-up.
         const auto warmUp = findWarmUp (signal, exported);
-        ASSERT_TRUE (warmUp.has_value()) << "no warm-up makes a direct render equal to Ardour's export; "
+        ASSERT_TRUE (warmUp.has_value()) << "no warm-up (a multiple of 16 samples up to 65,536) makes a direct render equal to Ardour's export; "
                                          << departureFromUsualWarmUp (signal, exported);
         std::cout << "[ " << pluginType << " ] equal to the direct render after " << *warmUp << " samples of warm-up" << std::endl;
 
@@ -463,7 +504,7 @@ protected:
         const auto exportedAgain = exportSession (session, "export-after-reload.wav");
         ASSERT_EQ (exportedAgain.getNumSamples(), exported.getNumSamples());
         const auto warmUpAgain = findWarmUp (signal, exportedAgain);
-        ASSERT_TRUE (warmUpAgain.has_value()) << "after reloading, no warm-up makes a direct render equal to Ardour's export; "
+        ASSERT_TRUE (warmUpAgain.has_value()) << "after reloading, no warm-up (a multiple of 16 samples up to 65,536) makes a direct render equal to Ardour's export; "
                                               << departureFromUsualWarmUp (signal, exportedAgain);
         std::cout << "[ " << pluginType << " ] after reloading, equal to the direct render after " << *warmUpAgain << " samples of warm-up" << std::endl;
 
@@ -521,6 +562,16 @@ protected:
         const auto whole = exportSession (inserted.session, "whole.wav");
         ASSERT_EQ (whole.getNumChannels(), 2) << "no export of the whole session";
         ASSERT_GE (whole.getNumSamples(), static_cast<int> (16.0 * sampleRate));
+
+        // Ardour rounds the song's position in beats to a 1,920th of a quarter note; the export
+        // must still follow the song exactly as a host with exact positions plays it.
+        auto reference = loadReference (songSettings);
+        ASSERT_NE (reference, nullptr);
+        SteadySong song;
+        const auto length = std::min (whole.getNumSamples(), skeleton.signal.getNumSamples());
+        const auto direct = directRender (*reference, skeleton.signal, 0, length, &song);
+        EXPECT_LT (quaventa::render::largestDifference (direct, whole, 0, length).largest, 1.0e-6)
+            << "the whole export and a direct render following the same song";
 
         ASSERT_TRUE (setSessionRange (inserted.session, 8.0, 16.0));
         const auto bars = exportSession (inserted.session, "bars-5-to-8.wav");

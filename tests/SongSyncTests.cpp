@@ -5,6 +5,7 @@
 #include "Lv2Host.h"
 #include "TestHome.h"
 #include "Vst3Host.h"
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
@@ -27,6 +28,8 @@ public:
     juce::int64 samples = 0;
     /** As LV2 hosts do: a position only when it starts or jumps, none while it just plays on. */
     bool reportsOnlyJumps = false;
+    /** As Ardour does: the beats in 1,920ths of a quarter note, rounded down. */
+    bool roundsBeatsToTicks = false;
 
     juce::Optional<PositionInfo> getPosition() const override
     {
@@ -38,7 +41,7 @@ public:
         position.setTimeSignature (TimeSignature { 4, 4 });
         position.setTimeInSamples (samples);
         position.setTimeInSeconds (static_cast<double> (samples) / sampleRate);
-        position.setPpqPosition (quarterNotes);
+        position.setPpqPosition (roundsBeatsToTicks ? std::floor (quarterNotes * 1920.0) / 1920.0 : quarterNotes);
         position.setIsPlaying (playing);
         return position;
     }
@@ -312,6 +315,25 @@ TEST (SongSync, BlocksOfAnyLengthGiveTheSameAudio)
             EXPECT_LT (largestDifference (reference, play (withSong, 2.5, length, blockSize), reference.firstSample, reference.firstSample + length), 1.0e-6)
                 << name << ", blocks of " << blockSize;
     }
+}
+
+TEST (SongSync, AHostThatRoundsItsBeatsSoundsAsOneThatDoesNot)
+{
+    // Blocks of 512 at 44.1 kHz start between ticks (11.5 samples apart at 120 bpm), so nearly
+    // every block's beats are rounded, by up to a tick.
+    const auto roundsBeats = [] (SongPlayHead& head, juce::int64)
+    { head.roundsBeatsToTicks = true; };
+    const auto length = static_cast<int> (beatSample (6.0));
+
+    for (const auto& [name, settings] : songCases())
+        for (const auto startBeat : { 0.0, 16.0 })
+        {
+            const auto withSong = with (settings, { { "song_sync", 1.0f } });
+            const auto exact = play (withSong, startBeat, length);
+            const auto rounded = play (withSong, startBeat, length, 512, roundsBeats);
+            EXPECT_LT (largestDifference (exact, rounded, exact.firstSample, exact.firstSample + length), 1.0e-6)
+                << name << ", from beat " << startBeat;
+        }
 }
 
 TEST (SongSync, ATempoChangeKeepsThePhasesOnTheBeat)
