@@ -107,6 +107,17 @@ if $seeded; then
     situation controller-85 loop-48000 --seed 5 --cc85 0.5 --cc85 2.0 --cc85 3.1
 fi
 
+# Following the song from places that neither a block nor a beat's samples divide, at tempos whose
+# beats fall between samples (only against a commit that can follow the song).
+if git -C "$root" show "$commit_id:processor/ParameterTable.h" 2>/dev/null | grep -q '"song_sync"'; then
+    for start in 0 3.7 16; do
+        for tempo in 97 120 133; do
+            situation "song-$start-$tempo" noise-48000 --seed 11 --start-beat "$start" --tempo "$tempo" --block-size 333 \
+                "${heavy[@]}" --set song_sync=on --set buffer_sync=on --set buffer_synced_size=1/8
+        done
+    done
+fi
+
 # ---- Render through both modules and compare --------------------------------------------------------
 
 render_all() {

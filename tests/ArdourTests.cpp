@@ -578,17 +578,20 @@ protected:
         const auto again = exportSession (inserted.session, "bars-5-to-8-again.wav");
         ASSERT_EQ (bars.getNumSamples(), static_cast<int> (8.0 * sampleRate));
         ASSERT_EQ (again.getNumSamples(), bars.getNumSamples());
-        EXPECT_TRUE (sameStart (bars, again, bars.getNumSamples())) << "two exports of the same bars differ";
 
-        // From bar 6 on, every stage has forgotten where the export started.
+        // Ardour plays a stretch of the song before the range into the plug-in, whose length varies
+        // from export to export (768 and 1,776 samples in one run), and the stutter's first cycle
+        // may capture it: from bar 6 on, every stage has forgotten where the export started.
+        const auto settled = static_cast<int> (2.0 * sampleRate);
+        EXPECT_EQ (quaventa::render::largestDifference (bars, again, settled, bars.getNumSamples()).largest, 0.0)
+            << "two exports of the same bars differ from bar 6 on";
         juce::AudioBuffer<float> sameBars (2, bars.getNumSamples());
 
         for (int c = 0; c < 2; ++c)
             sameBars.copyFrom (c, 0, whole, c, static_cast<int> (8.0 * sampleRate), bars.getNumSamples());
 
-        const auto settled = static_cast<int> (2.0 * sampleRate);
         const auto difference = quaventa::render::largestDifference (sameBars, bars, settled, bars.getNumSamples());
-        EXPECT_LT (difference.largest, 1.0e-5) << "bars 6 to 8 of the whole export and of the export of bars 5 to 8";
+        EXPECT_LT (difference.largest, 1.0e-6) << "bars 6 to 8 of the whole export and of the export of bars 5 to 8";
         EXPECT_GT (bars.getRMSLevel (0, settled, bars.getNumSamples() - settled), 0.01);
     }
 
