@@ -122,21 +122,31 @@ TEST (SongFollower, TellsJumpsFromPlayingOn)
 
 TEST (SongFollower, ANewTempoCountsOnFromWhereItStarts)
 {
-    // 120 bpm for 24,000 samples (one beat), then 90 bpm: 32,000 samples a beat.
+    // 120 bpm for one beat (24,000 samples), then 90 bpm, 32,000 samples a beat, in blocks of 1,001
+    // samples, whose beats fall between ticks and come rounded.
     std::vector<HostBlock> blocks;
+    std::vector<double> expected;
 
     for (int n = 0; n < 10; ++n)
+    {
         blocks.push_back ({ 2400, 2400.0 * n / sampleRate, 0.1 * n });
-
-    for (int n = 0; n < 10; ++n)
-        blocks.push_back ({ 3200, (24000.0 + 3200.0 * n) / sampleRate, inTicks (1.0 + 0.1 * n), 90.0 });
-
-    const auto followed = follow (blocks);
+        expected.push_back (0.1 * n);
+    }
 
     for (int n = 0; n < 20; ++n)
     {
-        EXPECT_NEAR (followed.positions[static_cast<size_t> (n)].quarterNotes, 0.1 * n, 1.0e-9) << "block " << n;
-        EXPECT_EQ (followed.jumps[static_cast<size_t> (n)], n == 0) << "block " << n;
+        const auto beat = 1.0 + 1001.0 * n / 32000.0;
+        blocks.push_back ({ 1001, (24000.0 + 1001.0 * n) / sampleRate, inTicks (beat), 90.0 });
+        expected.push_back (beat);
+    }
+
+    const auto followed = follow (blocks);
+
+    for (size_t n = 0; n < blocks.size(); ++n)
+    {
+        EXPECT_NEAR (followed.positions[n].quarterNotes, expected[n], 1.0e-9) << "block " << n;
+        EXPECT_EQ (followed.positions[n].bpm, blocks[n].bpm) << "block " << n;
+        EXPECT_EQ (followed.jumps[n], n == 0) << "block " << n;
     }
 }
 
