@@ -581,9 +581,10 @@ protected:
 
         // Ardour plays a stretch of the song before the range into the plug-in, whose length varies
         // from export to export (768 and 1,776 samples in one run), and the stutter's first cycle
-        // may capture it: from bar 6 on, every stage has forgotten where the export started.
+        // may capture it: from bar 6 on, every stage has forgotten where the export started, but
+        // for echoes far below a float's last bit, which may still round a sample otherwise.
         const auto settled = static_cast<int> (2.0 * sampleRate);
-        EXPECT_EQ (quaventa::render::largestDifference (bars, again, settled, bars.getNumSamples()).largest, 0.0)
+        EXPECT_LT (quaventa::render::largestDifference (bars, again, settled, bars.getNumSamples()).largest, 1.0e-6)
             << "two exports of the same bars differ from bar 6 on";
         juce::AudioBuffer<float> sameBars (2, bars.getNumSamples());
 
