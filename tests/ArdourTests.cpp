@@ -235,34 +235,66 @@ bool sameStart (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float
 // The silent samples Ardour usually runs through the plug-in before an export starts.
 constexpr int usualWarmUp = 9984;
 
-/** How many silent samples Ardour ran through the plug-in before the export: the warm-up whose
-    direct render equals the export. Ardour starts the plug-in afresh from another thread shortly
-    before an export, so the count depends on when that thread runs: 9,984 samples as a rule, but
-    under full load now and then 10,992 (one cycle of 1,024 more, less 16), which is no multiple
-    of 64. Candidates are the multiples of 16 up to 65,536, nearest the usual warm-up first; each
-    is checked on the start first, then in full. */
-std::optional<int> findWarmUp (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& exported)
+/** How Ardour ran an export: the silent samples it ran through the plug-in first, and how many
+    frames the export is moved against the session (negative: early). */
+struct Alignment
+{
+    int warmUp = usualWarmUp;
+    int moved = 0;
+
+    bool operator== (const Alignment& other) const { return warmUp == other.warmUp && moved == other.moved; }
+
+    juce::String describe() const
+    {
+        return juce::String (warmUp) + " samples of warm-up" + (moved != 0 ? ", the export moved by " + juce::String (moved) + " frames" : "");
+    }
+};
+
+/** Whether the export is the render moved by the given frames, over the first length frames
+    that both hold. */
+bool sameMoved (const juce::AudioBuffer<float>& rendered, const juce::AudioBuffer<float>& exported, int moved, int length)
+{
+    for (int c = 0; c < 2; ++c)
+        for (int n = std::max (0, moved); n < std::min (length, length + moved); ++n)
+            if (exported.getSample (c, n) != rendered.getSample (c, n - moved))
+                return false;
+
+    return true;
+}
+
+/** The alignment whose direct render equals the export. Ardour starts the plug-in afresh from
+    another thread shortly before an export, so the warm-up depends on when that thread runs:
+    9,984 samples as a rule, but under full load now and then 10,992 (one cycle of 1,024 more, less
+    16). Under full load Ardour also now and then places an export 16 frames early. Candidates are
+    the warm-ups in multiples of 16 up to 65,536, nearest the usual first, each with the export
+    in place or moved by 16 frames either way; each is checked on the start first, then in full. */
+std::optional<Alignment> findAlignment (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& exported)
 {
     auto reference = loadReference();
 
     if (reference == nullptr)
         return std::nullopt;
 
-    std::vector<int> candidates;
+    std::vector<int> warmUps;
 
     for (int warmUp = 0; warmUp <= 64 * hostBlockSize; warmUp += 16)
-        candidates.push_back (warmUp);
+        warmUps.push_back (warmUp);
 
-    std::stable_sort (candidates.begin(), candidates.end(), [] (int a, int b)
+    std::stable_sort (warmUps.begin(), warmUps.end(), [] (int a, int b)
                       { return std::abs (a - usualWarmUp) < std::abs (b - usualWarmUp); });
 
     const auto length = exported.getNumSamples();
     const auto probeLength = std::min (length, leadInSamples + 24000);
 
-    for (const auto warmUp : candidates)
-        if (sameStart (directRender (*reference, input, warmUp, probeLength), exported, probeLength)
-            && sameStart (directRender (*reference, input, warmUp, length), exported, length))
-            return warmUp;
+    for (const auto warmUp : warmUps)
+    {
+        const auto probe = directRender (*reference, input, warmUp, probeLength);
+
+        for (const auto moved : { 0, -16, 16 })
+            if (sameMoved (probe, exported, moved, probeLength)
+                && sameMoved (directRender (*reference, input, warmUp, length), exported, moved, length))
+                return Alignment { warmUp, moved };
+    }
 
     return std::nullopt;
 }
@@ -481,11 +513,11 @@ protected:
         ASSERT_EQ (exported.getNumChannels(), 2) << "no export";
         ASSERT_EQ (exported.getNumSamples(), signal.getNumSamples());
 
-        // The same input and settings straight through the VST3, aligned for Ardour's warm-up.
-        const auto warmUp = findWarmUp (signal, exported);
-        ASSERT_TRUE (warmUp.has_value()) << "no warm-up (a multiple of 16 samples up to 65,536) makes a direct render equal to Ardour's export; "
-                                         << departureFromUsualWarmUp (signal, exported);
-        std::cout << "[ " << pluginType << " ] equal to the direct render after " << *warmUp << " samples of warm-up" << std::endl;
+        // The same input and settings straight through the VST3, aligned as Ardour ran the export.
+        const auto alignment = findAlignment (signal, exported);
+        ASSERT_TRUE (alignment.has_value()) << "no alignment makes a direct render equal to Ardour's export; "
+                                            << departureFromUsualWarmUp (signal, exported);
+        std::cout << "[ " << pluginType << " ] equal to the direct render after " << alignment->describe() << std::endl;
 
         // Reload, save again, export again: the same audio.
         const auto reloaded = runLua ("reload-and-save.lua", variables, folder);
@@ -503,12 +535,12 @@ protected:
         // reloaded session must give the direct render of the same settings either way.
         const auto exportedAgain = exportSession (session, "export-after-reload.wav");
         ASSERT_EQ (exportedAgain.getNumSamples(), exported.getNumSamples());
-        const auto warmUpAgain = findWarmUp (signal, exportedAgain);
-        ASSERT_TRUE (warmUpAgain.has_value()) << "after reloading, no warm-up (a multiple of 16 samples up to 65,536) makes a direct render equal to Ardour's export; "
-                                              << departureFromUsualWarmUp (signal, exportedAgain);
-        std::cout << "[ " << pluginType << " ] after reloading, equal to the direct render after " << *warmUpAgain << " samples of warm-up" << std::endl;
+        const auto alignmentAgain = findAlignment (signal, exportedAgain);
+        ASSERT_TRUE (alignmentAgain.has_value()) << "after reloading, no alignment makes a direct render equal to Ardour's export; "
+                                                 << departureFromUsualWarmUp (signal, exportedAgain);
+        std::cout << "[ " << pluginType << " ] after reloading, equal to the direct render after " << alignmentAgain->describe() << std::endl;
 
-        if (*warmUpAgain == *warmUp)
+        if (*alignmentAgain == *alignment)
             EXPECT_TRUE (sameStart (exportedAgain, exported, exported.getNumSamples()));
     }
 
