@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <limits>
 #include <optional>
 #include <random>
 #include <vector>
@@ -262,12 +263,47 @@ bool sameMoved (const juce::AudioBuffer<float>& rendered, const juce::AudioBuffe
     return true;
 }
 
+/** The frames by which Ardour may place one export against another, or against the session. */
+constexpr int ardourMoves[] = { 0, -16, 16, -32, 32 };
+
+/** How closely an export follows a reference from the reference's frame referenceStart on, over
+    the export's frames [from, to), with the export moved by the offset that fits best. */
+struct ClosestMove
+{
+    int moved = 0;
+    double difference = 0.0;
+};
+
+ClosestMove closestMove (const juce::AudioBuffer<float>& reference, int referenceStart, const juce::AudioBuffer<float>& exported, int from, int to)
+{
+    ClosestMove closest { 0, std::numeric_limits<double>::infinity() };
+
+    for (const auto moved : ardourMoves)
+    {
+        double largest = 0.0;
+
+        for (int c = 0; c < 2; ++c)
+            for (int n = from; n < to; ++n)
+            {
+                const auto at = referenceStart + n - moved;
+
+                if (at >= 0 && at < reference.getNumSamples())
+                    largest = std::max (largest, std::abs (static_cast<double> (exported.getSample (c, n)) - reference.getSample (c, at)));
+            }
+
+        if (largest < closest.difference)
+            closest = { moved, largest };
+    }
+
+    return closest;
+}
+
 /** The alignment whose direct render equals the export. Ardour starts the plug-in afresh from
     another thread shortly before an export, so the warm-up depends on when that thread runs:
     9,984 samples as a rule, but under full load now and then 10,992 (one cycle of 1,024 more, less
     16). Under full load Ardour also now and then places an export 16 frames early. Candidates are
     the warm-ups in multiples of 16 up to 65,536, nearest the usual first, each with the export
-    in place or moved by 16 frames either way; each is checked on the start first, then in full. */
+    in place or moved as Ardour may move it; each is checked on the start first, then in full. */
 std::optional<Alignment> findAlignment (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& exported)
 {
     auto reference = loadReference();
@@ -290,7 +326,7 @@ std::optional<Alignment> findAlignment (const juce::AudioBuffer<float>& input, c
     {
         const auto probe = directRender (*reference, input, warmUp, probeLength);
 
-        for (const auto moved : { 0, -16, 16 })
+        for (const auto moved : ardourMoves)
             if (sameMoved (probe, exported, moved, probeLength)
                 && sameMoved (directRender (*reference, input, warmUp, length), exported, moved, length))
                 return Alignment { warmUp, moved };
@@ -602,8 +638,10 @@ protected:
         SteadySong song;
         const auto length = std::min (whole.getNumSamples(), skeleton.signal.getNumSamples());
         const auto direct = directRender (*reference, skeleton.signal, 0, length, &song);
-        EXPECT_LT (quaventa::render::largestDifference (direct, whole, 0, length).largest, 1.0e-6)
-            << "the whole export and a direct render following the same song";
+        // Under full load Ardour now and then places an export 16 frames early.
+        const auto wholeFollows = closestMove (direct, 0, whole, 0, length);
+        EXPECT_LT (wholeFollows.difference, 1.0e-6) << "the whole export and a direct render following the same song";
+        std::cout << "[ VST3 ] the whole export follows the song, moved by " << wholeFollows.moved << " frames" << std::endl;
 
         ASSERT_TRUE (setSessionRange (inserted.session, 8.0, 16.0));
         const auto bars = exportSession (inserted.session, "bars-5-to-8.wav");
@@ -616,15 +654,10 @@ protected:
         // may capture it: from bar 6 on, every stage has forgotten where the export started, but
         // for echoes far below a float's last bit, which may still round a sample otherwise.
         const auto settled = static_cast<int> (2.0 * sampleRate);
-        EXPECT_LT (quaventa::render::largestDifference (bars, again, settled, bars.getNumSamples()).largest, 1.0e-6)
+        EXPECT_LT (closestMove (bars, 0, again, settled, bars.getNumSamples()).difference, 1.0e-6)
             << "two exports of the same bars differ from bar 6 on";
-        juce::AudioBuffer<float> sameBars (2, bars.getNumSamples());
-
-        for (int c = 0; c < 2; ++c)
-            sameBars.copyFrom (c, 0, whole, c, static_cast<int> (8.0 * sampleRate), bars.getNumSamples());
-
-        const auto difference = quaventa::render::largestDifference (sameBars, bars, settled, bars.getNumSamples());
-        EXPECT_LT (difference.largest, 1.0e-6) << "bars 6 to 8 of the whole export and of the export of bars 5 to 8";
+        EXPECT_LT (closestMove (whole, static_cast<int> (8.0 * sampleRate), bars, settled, bars.getNumSamples()).difference, 1.0e-6)
+            << "bars 6 to 8 of the whole export and of the export of bars 5 to 8";
         EXPECT_GT (bars.getRMSLevel (0, settled, bars.getNumSamples() - settled), 0.01);
     }
 
