@@ -251,23 +251,26 @@ struct Alignment
     }
 };
 
-/** Whether the export is the render moved by the given frames, over the first length frames
-    that both hold. */
-bool sameMoved (const juce::AudioBuffer<float>& rendered, const juce::AudioBuffer<float>& exported, int moved, int length)
-{
-    for (int c = 0; c < 2; ++c)
-        for (int n = std::max (0, moved); n < std::min (length, length + moved); ++n)
-            if (exported.getSample (c, n) != rendered.getSample (c, n - moved))
-                return false;
-
-    return true;
-}
-
 /** The frames by which Ardour may place one export against another, or against the session. */
 constexpr int ardourMoves[] = { 0, -16, 16, -32, 32 };
 
-/** How closely an export follows a reference from the reference's frame referenceStart on, over
-    the export's frames [from, to), with the export moved by the offset that fits best. */
+/** The largest difference of an export, moved by the given frames, from a reference followed
+    from its frame referenceStart on, over the export's frames [from, to) that the reference
+    holds. */
+double differenceMoved (const juce::AudioBuffer<float>& reference, int referenceStart, const juce::AudioBuffer<float>& exported,
+                        int moved, int from, int to)
+{
+    double largest = 0.0;
+
+    for (int c = 0; c < 2; ++c)
+        for (int n = from; n < to; ++n)
+            if (const auto at = referenceStart + n - moved; at >= 0 && at < reference.getNumSamples())
+                largest = std::max (largest, std::abs (static_cast<double> (exported.getSample (c, n)) - reference.getSample (c, at)));
+
+    return largest;
+}
+
+/** How closely an export follows a reference, at the offset among Ardour's that fits best. */
 struct ClosestMove
 {
     int moved = 0;
@@ -279,21 +282,8 @@ ClosestMove closestMove (const juce::AudioBuffer<float>& reference, int referenc
     ClosestMove closest { 0, std::numeric_limits<double>::infinity() };
 
     for (const auto moved : ardourMoves)
-    {
-        double largest = 0.0;
-
-        for (int c = 0; c < 2; ++c)
-            for (int n = from; n < to; ++n)
-            {
-                const auto at = referenceStart + n - moved;
-
-                if (at >= 0 && at < reference.getNumSamples())
-                    largest = std::max (largest, std::abs (static_cast<double> (exported.getSample (c, n)) - reference.getSample (c, at)));
-            }
-
-        if (largest < closest.difference)
-            closest = { moved, largest };
-    }
+        if (const auto difference = differenceMoved (reference, referenceStart, exported, moved, from, to); difference < closest.difference)
+            closest = { moved, difference };
 
     return closest;
 }
@@ -327,8 +317,8 @@ std::optional<Alignment> findAlignment (const juce::AudioBuffer<float>& input, c
         const auto probe = directRender (*reference, input, warmUp, probeLength);
 
         for (const auto moved : ardourMoves)
-            if (sameMoved (probe, exported, moved, probeLength)
-                && sameMoved (directRender (*reference, input, warmUp, length), exported, moved, length))
+            if (differenceMoved (probe, 0, exported, moved, 0, probeLength) == 0.0
+                && differenceMoved (directRender (*reference, input, warmUp, length), 0, exported, moved, 0, length) == 0.0)
                 return Alignment { warmUp, moved };
     }
 
