@@ -5,6 +5,7 @@
 // to 8 must sound as those bars of an export of the whole session.
 
 #include "../tools/render/AudioComparison.h"
+#include "PlayingSong.h"
 #include "TestHome.h"
 #include "TestSignals.h"
 #include "Vst3Host.h"
@@ -170,31 +171,12 @@ std::unique_ptr<juce::AudioPluginInstance> loadReference (const Settings& chosen
     return plugin;
 }
 
-/** A transport playing the song from its start at Ardour's 120 bpm, its position exact. */
-class SteadySong : public juce::AudioPlayHead
-{
-public:
-    juce::int64 samples = 0;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo position;
-        position.setBpm (120.0);
-        position.setTimeSignature (TimeSignature { 4, 4 });
-        position.setTimeInSamples (samples);
-        position.setTimeInSeconds (static_cast<double> (samples) / sampleRate);
-        position.setPpqPosition (static_cast<double> (samples) / sampleRate * 2.0);
-        position.setIsPlaying (true);
-        return position;
-    }
-};
-
 /** The test signal through the reference after some silent samples, as Ardour runs silent blocks
     before an export starts; only the part after them is returned. Each render starts afresh, as
     the plug-in does when a host activates it. With a song, the transport plays it from its start
-    once the warm-up is over. */
+    once the warm-up is over, at Ardour's 120 bpm with its position exact. */
 juce::AudioBuffer<float> directRender (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input, int warmUpSamples, int length,
-                                       SteadySong* song = nullptr)
+                                       PlayingSong* song = nullptr)
 {
     plugin.releaseResources();
     plugin.prepareToPlay (sampleRate, hostBlockSize);
@@ -212,11 +194,12 @@ juce::AudioBuffer<float> directRender (juce::AudioPluginInstance& plugin, const 
             for (int n = 0; n < numSamples; ++n)
                 block.setSample (c, n, start + n >= 0 ? input.getSample (c, start + n) : 0.0f);
 
-        if (song != nullptr)
-            song->samples = start;
-
-        plugin.setPlayHead (song != nullptr && start >= 0 ? song : nullptr);
+        const auto following = song != nullptr && start >= 0;
+        plugin.setPlayHead (following ? song : nullptr);
         plugin.processBlock (block, midi);
+
+        if (following)
+            song->advance (numSamples);
 
         for (int c = 0; c < 2; ++c)
             for (int n = std::max (0, -start); n < numSamples; ++n)
@@ -225,12 +208,6 @@ juce::AudioBuffer<float> directRender (juce::AudioPluginInstance& plugin, const 
 
     plugin.setPlayHead (nullptr);
     return output;
-}
-
-/** Whether the first length samples of both channels are the same. */
-bool sameStart (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int length)
-{
-    return quaventa::render::largestDifference (a, b, 0, length).largest == 0.0;
 }
 
 // The silent samples Ardour usually runs through the plug-in before an export starts.
@@ -567,7 +544,7 @@ protected:
         std::cout << "[ " << pluginType << " ] after reloading, equal to the direct render after " << alignmentAgain->describe() << std::endl;
 
         if (*alignmentAgain == *alignment)
-            EXPECT_TRUE (sameStart (exportedAgain, exported, exported.getNumSamples()));
+            EXPECT_EQ (differenceMoved (exported, 0, exportedAgain, 0, 0, exported.getNumSamples()), 0.0);
     }
 
     static inline bool installed = false;
@@ -625,7 +602,7 @@ protected:
         // must still follow the song exactly as a host with exact positions plays it.
         auto reference = loadReference (songSettings);
         ASSERT_NE (reference, nullptr);
-        SteadySong song;
+        PlayingSong song (sampleRate);
         const auto length = std::min (whole.getNumSamples(), skeleton.signal.getNumSamples());
         const auto direct = directRender (*reference, skeleton.signal, 0, length, &song);
         // Under full load Ardour now and then places an export 16 frames early.
