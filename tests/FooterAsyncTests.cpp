@@ -145,6 +145,16 @@ TEST (FooterAsync, ClosingTheEditorWhileAMenuOrTheSaveDialogIsOpenTakesNoAction)
               press (openWindow(), juce::KeyPress::returnKey);
           },
           [] (EditorScene&) {} },
+        { "preset menu, the first factory preset chosen as the editor closes",
+          [] (EditorScene& scene)
+          {
+              scene.footer().showPresetMenu();
+              press (openWindow(), juce::KeyPress::downKey);
+              press (openWindow(), juce::KeyPress::downKey);
+              press (openWindow(), juce::KeyPress::rightKey);
+              press (newestDesktopWindow(), juce::KeyPress::returnKey);
+          },
+          [] (EditorScene&) {} },
         { "configuration menu, INITIALIZE chosen as the editor closes",
           [] (EditorScene& scene)
           {
